@@ -1,0 +1,23 @@
+// Where the program's messages to the user go: a message box with no owner,
+// the given caption (empty unless stated) and only an OK button. The GUI puts
+// up a real box, the batch renderer prints to standard error, tests collect.
+#pragma once
+
+#include <string>
+
+namespace quelvane {
+
+class TMessageSink {
+ public:
+  virtual ~TMessageSink() = default;
+  virtual void Show(const std::string& text, const std::string& caption) = 0;
+};
+
+// Shows text through the current sink (standard error until one is set).
+void MessageBox(const std::string& text, const std::string& caption = "");
+
+// Makes sink the current one and returns the previous; null restores the
+// standard-error sink. The sink is not owned.
+TMessageSink* SetMessageSink(TMessageSink* sink);
+
+}  // namespace quelvane

@@ -1,0 +1,65 @@
+// A project with an owner that records what it is asked to repaint.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "project/MorphMesh.h"
+
+namespace quelvane::test {
+
+class RecordingOwner : public TMeshOwner {
+ public:
+  void RepaintFrames(std::int16_t from, std::int16_t to) override {
+    Calls.push_back("frames " + std::to_string(from) + ".." + std::to_string(to));
+  }
+  void RepaintRect(std::int16_t f, const TRect16& r) override {
+    Calls.push_back("rect " + std::to_string(f) + " " + Text(r));
+  }
+  void RepaintShape(std::int16_t from, std::int16_t to, const TMeshShape& shape) override {
+    Calls.push_back("shape " + std::to_string(from) + ".." + std::to_string(to) + " " + Text(shape.Bounds(0)));
+  }
+  static std::string Text(const TRect16& r) {
+    return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
+           std::to_string(r.Bottom) + ")";
+  }
+  std::vector<std::string> Calls;
+};
+
+class MeshTest : public ::testing::Test {
+ protected:
+  void Make(std::int16_t frames) {
+    Mesh = TMorphMesh::Create(&Owner, frames);
+    ASSERT_TRUE(Mesh);
+  }
+  void SetUp() override { Make(30); }
+
+  // Adds a point at (x, y) in every frame with a right press on empty space.
+  TCtrlPoint& Add(std::int16_t x, std::int16_t y) {
+    Mesh->AddOrPick(0, TRect16{x, y, static_cast<std::int16_t>(x + 1), static_cast<std::int16_t>(y + 1)});
+    return Mesh->Point(Mesh->PointCount() - 1);
+  }
+  // A right press on an existing point (at frame 0).
+  void Pick(const TCtrlPoint& p) {
+    const TCtrlPoint& pos = p.At(0);
+    Mesh->AddOrPick(0, TRect16{pos.X, pos.Y, static_cast<std::int16_t>(pos.X + 1),
+                               static_cast<std::int16_t>(pos.Y + 1)});
+  }
+  void Triangle(const TCtrlPoint& a, const TCtrlPoint& b, const TCtrlPoint& c) {
+    Pick(a);
+    Pick(b);
+    Pick(c);
+  }
+  static void SetAt(TCtrlPoint& p, std::int16_t f, std::int16_t x, std::int16_t y) {
+    p.At(f).X = x;
+    p.At(f).Y = y;
+  }
+
+  RecordingOwner Owner;
+  std::unique_ptr<TMorphMesh> Mesh;
+};
+
+}  // namespace quelvane::test
