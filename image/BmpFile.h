@@ -1,0 +1,29 @@
+// Windows bitmap files with a 40-byte header, uncompressed, 1, 4, 8 or 24
+// bits per pixel.
+#pragma once
+
+#include "image/PictureFile.h"
+#include "platform/ByteSource.h"
+#include "platform/SafeFile.h"
+
+namespace quelvane {
+
+inline constexpr char MsgCantOpenBitmap[] = "Can't open the bitmap file";
+inline constexpr char MsgCantCreateBitmap[] = "Couldn't create a bitmap from the file";
+inline constexpr char MsgCantWriteBitmap[] = "Can't write a bitmap file";
+
+class TBmpFile : public TPictureFile {
+ public:
+  // Shows "Can't write a bitmap file" when the file can't be written.
+  bool Write(const std::string& path, const TDib& picture) override;
+  // Shows one of the two reading messages and returns null when the file
+  // can't be opened or holds no picture this program can use.
+  std::unique_ptr<TDib> Read(const std::string& path) override;
+
+  // The reading steps, without a message; null when refused.
+  static std::unique_ptr<TDib> LoadDib(TByteSource& file);
+  // The file's bytes; false when the sink refused any.
+  static bool WriteTo(TByteSink& out, const TDib& picture);
+};
+
+}  // namespace quelvane

@@ -1,0 +1,98 @@
+// Pictures in memory as packed device-independent bitmaps: one block holding
+// the 40-byte header, the colour table and the rows, stored bottom-up and
+// padded to 4 bytes. Pixel coordinates are stored rows: y = 0 is the bottom
+// row of the picture as shown.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "image/BitmapInfo.h"
+#include "image/Palette.h"
+#include "image/Rgb.h"
+#include "platform/DeviceBitmap.h"
+
+namespace quelvane {
+
+// A packed picture's memory block.
+struct TDibBlock {
+  std::unique_ptr<std::byte[]> Data;
+  std::size_t Size = 0;
+  explicit operator bool() const { return Data != nullptr; }
+  TBitmapInfoHeader* Header() const { return reinterpret_cast<TBitmapInfoHeader*>(Data.get()); }
+};
+
+// Bytes per stored row: ((width × bitCount + 31) div 32) × 4, in 32 bits.
+std::int32_t RowBytesFor(std::int32_t width, std::int32_t bitCount);
+// A zero-filled block for the header, 2^bitCount table entries (none for 24
+// bits) and the rows; empty when memory runs out.
+TDibBlock AllocDib(std::int16_t width, std::int16_t height, std::int16_t bitCount);
+
+class TDib {
+ public:
+  TDib();
+  // A new all-black picture; empty when memory runs out.
+  TDib(std::int16_t width, std::int16_t height, std::int16_t bitCount);
+  // Adopts a packed picture. The block must hold the header, its colour table
+  // and every row; otherwise, or when no palette can be made, the picture is
+  // empty and the block freed.
+  explicit TDib(TDibBlock block);
+  TDib(const TDib&) = delete;
+  TDib& operator=(const TDib&) = delete;
+  virtual ~TDib();
+
+  // Colour of pixel (x, y), stored rows; no coordinate is tested.
+  virtual TRgb ReadPixel(std::int16_t x, std::int16_t y) const;
+  // Stores a colour; only 24-bit pictures take it.
+  virtual void WritePixel(std::int16_t x, std::int16_t y, const TRgb& rgb);
+
+  void Release();
+  bool IsEmpty() const { return Info == nullptr; }
+  std::int16_t Width() const { return Info ? static_cast<std::int16_t>(Info->biWidth) : 0; }
+  std::int16_t Height() const { return Info ? static_cast<std::int16_t>(Info->biHeight) : 0; }
+  std::int16_t BitCount() const { return Info ? static_cast<std::int16_t>(Info->biBitCount) : 0; }
+  void GetSize(std::int16_t& width, std::int16_t& height) const {
+    width = Width();
+    height = Height();
+  }
+  // Fills this picture from src, nearest pixel, scaled to this picture's size.
+  void CopyResampled(const TDib& src);
+  void EnablePrestretch() { UsePrestretched = 1; }
+  void DisablePrestretch() {
+    StretchedBitmap.reset();
+    UsePrestretched = 0;
+  }
+  // The start of stored row y.
+  std::uint8_t* Row(std::int32_t y) const { return Bits + static_cast<std::ptrdiff_t>(y) * RowBytes; }
+  const TDibBlock& Block() const { return Handle; }
+
+  TDibBlock Handle;
+  TBitmapInfoHeader* Info = nullptr;
+  std::uint8_t* Bits = nullptr;
+  std::int32_t RowBytes = 0;
+  std::unique_ptr<TDeviceBitmap> StretchedBitmap;
+  std::int16_t StretchedWidth = 0;
+  std::int16_t StretchedHeight = 0;
+  std::int16_t BitsChanged = 0;
+  std::int16_t UsePrestretched = 1;
+  std::unique_ptr<TPalette> Palette;
+  std::unique_ptr<TPaletteEntry[]> PaletteEntries;
+  int PaletteEntryCount = 0;
+};
+
+class TDib24 : public TDib {
+ public:
+  TDib24() = default;
+  TDib24(std::int16_t width, std::int16_t height) : TDib(width, height, 24) {}
+  explicit TDib24(TDibBlock block) : TDib(std::move(block)) {}
+
+  TRgb ReadPixel(std::int16_t x, std::int16_t y) const override;
+  void WritePixel(std::int16_t x, std::int16_t y, const TRgb& rgb) override;
+};
+
+// The picture object for a packed picture: a TDib24 for 24 bits, a TDib
+// otherwise. It may come out empty (see TDib(TDibBlock)).
+std::unique_ptr<TDib> AdoptDib(TDibBlock block);
+
+}  // namespace quelvane

@@ -1,0 +1,167 @@
+#include "image/BmpFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+
+#include "tests/support/BitmapBytes.h"
+#include "tests/support/TestFiles.h"
+
+namespace quelvane {
+namespace {
+
+using test::BmpSpec;
+using test::CollectingSink;
+using test::MakeBmp;
+using test::TempDir;
+
+struct Rejection {
+  const char* what;
+  std::string bytes;
+  friend void PrintTo(const Rejection& r, std::ostream* os) { *os << r.what; }
+};
+
+BmpSpec With(void (*change)(BmpSpec&)) {
+  BmpSpec s;
+  change(s);
+  return s;
+}
+
+class RejectedFile : public ::testing::TestWithParam<Rejection> {};
+
+TEST_P(RejectedFile, ShowsTheOneMessageAndGivesNoPicture) {
+  TempDir dir;
+  test::WriteFile(dir / "bad.bmp", GetParam().bytes);
+  CollectingSink sink;
+  TBmpFile bmp;
+  EXPECT_EQ(bmp.Read(dir / "bad.bmp"), nullptr);
+  EXPECT_EQ(sink.Texts, std::vector<std::string>{MsgCantCreateBitmap});
+  EXPECT_EQ(sink.Captions, std::vector<std::string>{""});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RejectedFile,
+    ::testing::Values(
+        Rejection{"empty", ""}, Rejection{"thirteen bytes", MakeBmp({}).substr(0, 13)},
+        Rejection{"not BM", "BA" + MakeBmp({}).substr(2)},
+        Rejection{"OS/2 header", MakeBmp(With([](BmpSpec& s) { s.HeaderSize = 12; }))},
+        Rejection{"V5 header", MakeBmp(With([](BmpSpec& s) { s.HeaderSize = 124; }))},
+        Rejection{"RLE8", MakeBmp(With([](BmpSpec& s) { s.Bits = 8, s.Compression = 1; }))},
+        Rejection{"RLE4", MakeBmp(With([](BmpSpec& s) { s.Bits = 4, s.Compression = 2; }))},
+        Rejection{"16 bits", MakeBmp(With([](BmpSpec& s) { s.Bits = 16; }))},
+        Rejection{"32 bits", MakeBmp(With([](BmpSpec& s) { s.Bits = 32; }))},
+        Rejection{"two planes", MakeBmp(With([](BmpSpec& s) { s.Planes = 2; }))},
+        Rejection{"4 bits, 17 colours", MakeBmp(With([](BmpSpec& s) { s.Bits = 4, s.ClrUsed = 17; }))},
+        Rejection{"8 bits, 257 colours", MakeBmp(With([](BmpSpec& s) { s.Bits = 8, s.ClrUsed = 257; }))},
+        Rejection{"24 bits, 257 colours", MakeBmp(With([](BmpSpec& s) { s.ClrUsed = 257; }))},
+        Rejection{"zero width", MakeBmp(With([](BmpSpec& s) { s.Width = 0; }))},
+        Rejection{"top-down", MakeBmp(With([](BmpSpec& s) { s.Height = -2; }))},
+        Rejection{"negative low 16 bits", MakeBmp(With([](BmpSpec& s) { s.Width = 0x18000; }))},
+        Rejection{"rows past the end", [] {
+                    std::string s = MakeBmp({});
+                    s[10] = static_cast<char>(0xFF);  // bfOffBits far beyond the file
+                    return s;
+                  }()}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
+
+TEST(BmpFile, AMissingFileGivesOnlyTheOpenMessage) {
+  TempDir dir;
+  CollectingSink sink;
+  TBmpFile bmp;
+  EXPECT_EQ(bmp.Read(dir / "none.bmp"), nullptr);
+  EXPECT_EQ(bmp.Read(dir.Path.string()), nullptr);  // a directory
+  EXPECT_EQ(sink.Texts, (std::vector<std::string>{MsgCantOpenBitmap, MsgCantOpenBitmap}));
+}
+
+TEST(BmpFile, FourBitsWithSixteenColoursLoads) {
+  BmpSpec spec;
+  spec.Bits = 4;
+  spec.ClrUsed = 16;
+  TMemorySource source(MakeBmp(spec));
+  EXPECT_NE(TBmpFile::LoadDib(source), nullptr);
+}
+
+TEST(BmpFile, AGapBeforeTheRowsIsSkipped) {
+  BmpSpec spec;
+  spec.Width = 1;
+  spec.Height = 1;
+  spec.Bits = 8;
+  spec.Gap = 100;
+  spec.Table = {0, 0x102030};
+  spec.Rows = std::string("\x01\0\0\0", 4);
+  TMemorySource source(MakeBmp(spec));
+  auto dib = TBmpFile::LoadDib(source);
+  ASSERT_TRUE(dib);
+  EXPECT_EQ(dib->ReadPixel(0, 0), (TRgb{0x30, 0x20, 0x10}));
+}
+
+TEST(BmpFile, ATruncatedFileGetsItsMissingRowsBlack) {
+  BmpSpec spec;
+  spec.Width = 2;
+  spec.Height = 3;
+  spec.Rows = std::string(8, '\x7F');  // one row of 8 bytes out of three
+  TMemorySource source(MakeBmp(spec));
+  auto dib = TBmpFile::LoadDib(source);
+  ASSERT_TRUE(dib);
+  EXPECT_EQ(dib->ReadPixel(1, 0), (TRgb{0x7F, 0x7F, 0x7F}));
+  EXPECT_EQ(dib->ReadPixel(1, 2), TRgb{});
+  EXPECT_GE(dib->Block().Size, 40u + 3 * 8);
+}
+
+TEST(BmpFile, WritesA24BitPictureOfThreeByTwoAsSeventyEightBytes) {
+  TempDir dir;
+  TDib24 dib(3, 2);
+  dib.WritePixel(2, 1, TRgb{1, 2, 3});
+  ASSERT_TRUE(TBmpFile().Write(dir / "a.bmp", dib));
+  const std::string bytes = test::ReadFile(dir / "a.bmp");
+  ASSERT_EQ(bytes.size(), 78u);
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
+  EXPECT_EQ(bytes[2], 78);
+  EXPECT_EQ(bytes[10], 54);
+  EXPECT_EQ(bytes.substr(14, 40), std::string(reinterpret_cast<const char*>(dib.Info), 40));
+  EXPECT_EQ(bytes[54 + 12 + 6], 1);  // second row, third pixel
+  auto back = TBmpFile().Read(dir / "a.bmp");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->ReadPixel(2, 1), (TRgb{1, 2, 3}));
+}
+
+TEST(BmpFile, APalettedPictureWritesItsColourTableAndReadsBackTheSame) {
+  TempDir dir;
+  BmpSpec spec;
+  spec.Width = 5;
+  spec.Height = 2;
+  spec.Bits = 4;
+  spec.ClrUsed = 3;
+  spec.Table = {0x112233, 0x445566, 0x778899};
+  spec.Rows = std::string("\x01\x20\x10\0\x22\x11\x00\0", 8);
+  TMemorySource source(MakeBmp(spec));
+  auto dib = TBmpFile::LoadDib(source);
+  ASSERT_TRUE(TBmpFile().Write(dir / "p.bmp", *dib));
+  EXPECT_EQ(test::ReadFile(dir / "p.bmp")[10], 54 + 12);
+  auto back = TBmpFile().Read(dir / "p.bmp");
+  ASSERT_TRUE(back);
+  for (std::int16_t y = 0; y < 2; ++y)
+    for (std::int16_t x = 0; x < 5; ++x) EXPECT_EQ(back->ReadPixel(x, y), dib->ReadPixel(x, y));
+}
+
+TEST(BmpFile, AFailedWriteShowsTheMessageAndLeavesNoFile) {
+  TempDir dir;
+  CollectingSink sink;
+  TDib24 dib(300, 300);
+  {
+    test::FileSizeLimit limit(10000);
+    EXPECT_FALSE(TBmpFile().Write(dir / "a.bmp", dib));
+  }
+  EXPECT_FALSE(TBmpFile().Write(dir / "missing/a.bmp", dib));
+  EXPECT_EQ(sink.Texts, (std::vector<std::string>{MsgCantWriteBitmap, MsgCantWriteBitmap}));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path));
+}
+
+}  // namespace
+}  // namespace quelvane
