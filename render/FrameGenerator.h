@@ -1,0 +1,73 @@
+// Generates a range of frames, one triangle per tick of the host's timer,
+// and writes every finished frame as "%08d.tga".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "image/Dib.h"
+#include "platform/Rect.h"
+#include "project/MorphMesh.h"
+#include "render/Modes.h"
+#include "render/MorphRenderer.h"
+
+namespace quelvane {
+
+// What the generator asks of the window that hosts it.
+class TGeneratorHost {
+ public:
+  virtual ~TGeneratorHost() = default;
+  // The Result picture the frames are drawn into.
+  virtual TDib* ResultPicture() = 0;
+  virtual void SetTimer(int id, int milliseconds) = 0;
+  virtual void KillTimer(int id) = 0;
+  // The window's Mode and Frame change and its caption follows them.
+  virtual void UpdateCaption(std::int16_t mode, std::int16_t frame) = 0;
+  // Repaint the window under a rectangle in mesh units, grown by the point size.
+  virtual void InvalidateMeshRect(const TRect16& rect) = 0;
+  virtual void InvalidateAll() = 0;
+  // The main frame's Generating count.
+  virtual void ChangeGenerating(int delta) = 0;
+};
+
+// "%08d.tga", in dir when one is given.
+std::string FrameFileName(std::int16_t frame, const std::string& dir = "");
+
+class TFrameGenerator {
+ public:
+  explicit TFrameGenerator(TGeneratorHost& host) : Host(host) {}
+  ~TFrameGenerator();
+  TFrameGenerator(const TFrameGenerator&) = delete;
+  TFrameGenerator& operator=(const TFrameGenerator&) = delete;
+
+  // Starts a run over frames from .. to (0-based) as MODE_MORPH or MODE_WARP.
+  // Refused, with nothing changed, without a Start or Final picture, for a
+  // range outside 0 ≤ from ≤ to ≤ N − 1, while a run lives, or when the
+  // tables can't be made. Tells whether the run started.
+  bool StartGenerating(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
+                       std::int16_t from, std::int16_t to, std::int16_t kind);
+  // One step: draw the next triangle, or write the finished frame and move on.
+  void WMTimer();
+  void StopGenerating();
+
+  bool Running() const { return Renderer.Ready(); }
+  std::int16_t Frame() const { return Frame_; }
+  std::int16_t Mode() const { return Mode_; }
+  // Where frames are written; empty for the current directory.
+  std::string OutputDir;
+
+ private:
+  void CopyBackground();
+
+  TGeneratorHost& Host;
+  TMorphRenderer Renderer;
+  TMorphMesh* Mesh = nullptr;
+  const TDib* Background = nullptr;
+  std::int16_t Mode_ = MODE_IDLE;
+  std::int16_t Frame_ = 0;
+  std::int16_t LastFrame = 0;
+  const TTriangle* Triangle = nullptr;
+  bool InTick = false;
+};
+
+}  // namespace quelvane

@@ -1,0 +1,258 @@
+#include "render/MorphRenderer.h"
+
+#include <cstring>
+#include <new>
+#include <typeinfo>
+
+#include "platform/LineDDA.h"
+#include "platform/Wrap.h"
+
+namespace quelvane {
+namespace {
+
+// Pixel access by depth, for the inner loop; the same colours as the
+// pictures' own ReadPixel and WritePixel, without a call per pixel.
+struct TRead24 {
+  const std::uint8_t* Bits;
+  std::ptrdiff_t RowBytes;
+  TRgb operator()(std::int16_t x, std::int16_t y) const {
+    TRgb c;
+    std::memcpy(&c, Bits + y * RowBytes + 3 * std::ptrdiff_t{x}, 3);
+    return c;
+  }
+};
+
+struct TReadIndexed {
+  const std::uint8_t* Bits;
+  std::ptrdiff_t RowBytes;
+  const TPaletteEntry* Palette;
+  static TRgb Colour(const TPaletteEntry& e) { return {e.peBlue, e.peGreen, e.peRed}; }
+};
+
+struct TRead8 : TReadIndexed {
+  TRgb operator()(std::int16_t x, std::int16_t y) const { return Colour(Palette[Bits[y * RowBytes + x]]); }
+};
+
+struct TRead4 : TReadIndexed {
+  TRgb operator()(std::int16_t x, std::int16_t y) const {
+    const std::uint8_t b = Bits[y * RowBytes + x / 2];
+    return Colour(Palette[(x % 2 == 0 ? b >> 4 : b) & 0x0F]);
+  }
+};
+
+struct TRead1 : TReadIndexed {
+  TRgb operator()(std::int16_t x, std::int16_t y) const {
+    return Colour(Palette[(Bits[y * RowBytes + x / 8] >> (7 - x % 8)) & 1]);
+  }
+};
+
+struct TReadVirtual {
+  const TDib* Dib;
+  TRgb operator()(std::int16_t x, std::int16_t y) const { return Dib->ReadPixel(x, y); }
+};
+
+struct TWrite24 {
+  std::uint8_t* Bits;
+  std::ptrdiff_t RowBytes;
+  void operator()(std::int16_t x, std::int16_t y, const TRgb& c) const {
+    std::memcpy(Bits + y * RowBytes + 3 * std::ptrdiff_t{x}, &c, 3);
+  }
+};
+
+struct TWriteVirtual {
+  TDib* Dib;
+  void operator()(std::int16_t x, std::int16_t y, const TRgb& c) const { Dib->WritePixel(x, y, c); }
+};
+
+// Calls fn with the fastest reader that gives exactly the picture's colours;
+// pictures of other classes keep their own ReadPixel.
+template <typename Fn>
+void WithReader(const TDib& dib, Fn&& fn) {
+  const auto rowBytes = static_cast<std::ptrdiff_t>(dib.RowBytes);
+  if (typeid(dib) == typeid(TDib24) && dib.BitCount() == 24) {
+    fn(TRead24{dib.Bits, rowBytes});
+    return;
+  }
+  if (typeid(dib) == typeid(TDib)) {
+    const TReadIndexed indexed{dib.Bits, rowBytes, dib.PaletteEntries.get()};
+    switch (dib.BitCount()) {
+      case 8:
+        fn(TRead8{indexed});
+        return;
+      case 4:
+        fn(TRead4{indexed});
+        return;
+      case 1:
+        fn(TRead1{indexed});
+        return;
+      default:
+        break;
+    }
+  }
+  fn(TReadVirtual{&dib});
+}
+
+// The source cell of a map for the pixel's weights U (of C) and V (of B),
+// scaled by 65536, clamped into the picture; rows in storage order.
+inline void SourceCell(const TTriangleMap& m, std::int32_t u, std::int32_t v, std::int16_t& column,
+                       std::int16_t& row) {
+  const std::int32_t xs = Add32(Add32(Mul32(v, m.EdgeBX), Mul32(u, m.EdgeCX)), Mul32(m.OriginX, 65536));
+  const std::int32_t ys = Add32(Add32(Mul32(v, m.EdgeBY), Mul32(u, m.EdgeCY)), Mul32(m.OriginY, 65536));
+  column = Wrap16(Sar32(Mul32(Sar32(xs, 14), m.Width), 16));
+  const std::int16_t top = Wrap16(Sar32(Mul32(Sar32(ys, 14), m.Height), 16));
+  row = Sub16(Sub16(m.Height, top), 1);
+  if (column < 0) column = 0;
+  if (column > m.Width - 1) column = static_cast<std::int16_t>(m.Width - 1);
+  if (row < 0) row = 0;
+  if (row > m.Height - 1) row = static_cast<std::int16_t>(m.Height - 1);
+}
+
+struct TCoefficients {
+  std::int32_t K1, K2, K3, K4, K5, K6;
+  std::int32_t W0, W1;
+};
+
+template <bool Morph, typename StartReader, typename FinalReader, typename Writer>
+bool DrawRows(TMorphRenderer& r, const TCoefficients& k, const StartReader& readStart,
+              const FinalReader& readFinal, const Writer& write, int rowBegin, int rowEnd) {
+  const TSpanTable& spans = *r.Spans;
+  std::int32_t* columnU = r.ColumnU.get();
+  std::int32_t* columnV = r.ColumnV.get();
+  const std::int16_t h = r.OutputMap.Height;
+  bool wrote = false;
+  for (int y = rowBegin; y < rowEnd; ++y) {
+    const std::int16_t maxX = spans.MaxX[y];
+    if (maxX < 0) continue;
+    for (int x = r.ColumnsFilled; x < maxX; ++x) {
+      columnU[x] = Mul32(k.K4, x);
+      columnV[x] = Mul32(k.K6, x);
+    }
+    if (maxX > r.ColumnsFilled) r.ColumnsFilled = maxX;
+    const std::int32_t ru = Sub32(k.K1, Mul32(k.K3, y));
+    const std::int32_t rv = Add32(Mul32(k.K5, y), k.K2);
+    const auto outRow = static_cast<std::int16_t>(h - 1 - y);
+    for (int x = spans.MinX[y]; x < maxX; ++x) {
+      const std::int32_t u = Add32(columnU[x], ru);
+      const std::int32_t v = Sub32(rv, columnV[x]);
+      std::int16_t column, row;
+      SourceCell(r.StartMap, u, v, column, row);
+      TRgb out = readStart(column, row);
+      if constexpr (Morph) {
+        SourceCell(r.FinalMap, u, v, column, row);
+        const TRgb f = readFinal(column, row);
+        out.Blue = static_cast<std::uint8_t>((out.Blue * k.W0 + f.Blue * k.W1) >> 16);
+        out.Green = static_cast<std::uint8_t>((out.Green * k.W0 + f.Green * k.W1) >> 16);
+        out.Red = static_cast<std::uint8_t>((out.Red * k.W0 + f.Red * k.W1) >> 16);
+      }
+      write(static_cast<std::int16_t>(x), outRow, out);
+      wrote = true;
+    }
+  }
+  return wrote;
+}
+
+}  // namespace
+
+bool TMorphRenderer::Begin(const TDib& start, const TDib& final, TDib& output, TMorphMesh& mesh,
+                           std::int16_t mode) {
+  End();
+  if (start.IsEmpty() || final.IsEmpty() || output.IsEmpty()) return false;
+  StartMap.Bind(start);
+  FinalMap.Bind(final);
+  OutputMap.Bind(output);
+  Output = &output;
+  Mesh = &mesh;
+  Mode = mode;
+  const auto width = static_cast<std::size_t>(OutputMap.Width);
+  Spans.reset(new (std::nothrow) TSpanTable(OutputMap.Width, OutputMap.Height));
+  ColumnU.reset(new (std::nothrow) std::int32_t[width]);
+  ColumnV.reset(new (std::nothrow) std::int32_t[width]);
+  if (!Spans || !Spans->MinX || !Spans->MaxX || !ColumnU || !ColumnV) {
+    End();
+    return false;
+  }
+  return true;
+}
+
+void TMorphRenderer::End() {
+  Spans.reset();
+  ColumnU.reset();
+  ColumnV.reset();
+}
+
+void TMorphRenderer::RenderTriangle(std::int16_t frame, const TTriangle& triangle, int rowBegin, int rowEnd) {
+  const std::int16_t last = static_cast<std::int16_t>(Mesh->FrameCount() - 1);
+  OutputMap.SetTriangle(triangle, frame);
+  StartMap.SetTriangle(triangle, 0);
+  FinalMap.SetTriangle(triangle, last);
+
+  // The outline in Result pixels, A to B, B to C, C to A.
+  const std::int16_t w = OutputMap.Width, h = OutputMap.Height;
+  auto pixel = [&](const TCtrlPoint* p, int& px, int& py) {
+    const TCtrlPoint& pos = p->At(frame);
+    px = Wrap16(Sar32(Mul32(pos.X, w), 14));
+    py = Wrap16(Sar32(Mul32(pos.Y, h), 14));
+  };
+  int ax, ay, bx, by, cx, cy;
+  pixel(triangle.A, ax, ay);
+  pixel(triangle.B, bx, by);
+  pixel(triangle.C, cx, cy);
+  Spans->Reset();
+  TSpanTable& spans = *Spans;
+  auto add = [&spans](int x, int y) { spans.AddPoint(x, y); };
+  LineDDA(ax, ay, bx, by, add);
+  LineDDA(bx, by, cx, cy, add);
+  LineDDA(cx, cy, ax, ay, add);
+
+  // A one-frame project is its own Start and Final frame.
+  const std::int32_t t = last == 0 ? 0 : Div32(Mul32(frame, 65536), last);
+  TCoefficients k{};
+  k.W1 = t;
+  k.W0 = Sub32(65536, t);
+
+  const std::int32_t a = OutputMap.EdgeBX, b = OutputMap.EdgeBY;
+  const std::int32_t c = OutputMap.EdgeCX, d = OutputMap.EdgeCY;
+  const std::int32_t e = OutputMap.OriginX, f = OutputMap.OriginY;
+  const std::int32_t area = Sub32(Mul32(c, b), Mul32(d, a));
+  const float df = static_cast<float>(static_cast<double>(area) / 65536.0);
+  if (df == 0.0f) return;
+  const long double ldf = df;
+  const long double sx = OutputMap.UnitsPerPixelX;
+  const long double sy = OutputMap.UnitsPerPixelY;
+  k.K1 = Trunc32(static_cast<long double>(Sub32(Mul32(a, f), Mul32(b, e))) / ldf);
+  k.K2 = Trunc32(static_cast<long double>(Sub32(Mul32(d, e), Mul32(c, f))) / ldf);
+  k.K3 = Trunc32(static_cast<long double>(a) * sy / ldf);
+  k.K4 = Trunc32(static_cast<long double>(b) * sx / ldf);
+  k.K5 = Trunc32(static_cast<long double>(c) * sy / ldf);
+  k.K6 = Trunc32(static_cast<long double>(d) * sx / ldf);
+  ColumnsFilled = 0;
+
+  if (rowBegin < 0) rowBegin = 0;
+  if (rowEnd > h) rowEnd = h;
+  const TDib& start = *StartMap.Picture;
+  const TDib& final = *FinalMap.Picture;
+  bool wrote = false;
+  if (typeid(*Output) == typeid(TDib24) && Output->BitCount() == 24) {
+    const TWrite24 write{Output->Bits, static_cast<std::ptrdiff_t>(Output->RowBytes)};
+    WithReader(start, [&](const auto& readStart) {
+      if (Mode == MODE_MORPH) {
+        WithReader(final, [&](const auto& readFinal) {
+          wrote = DrawRows<true>(*this, k, readStart, readFinal, write, rowBegin, rowEnd);
+        });
+      } else {
+        wrote = DrawRows<false>(*this, k, readStart, readStart, write, rowBegin, rowEnd);
+      }
+    });
+    if (wrote && MarksBitsChanged) Output->BitsChanged = 1;
+  } else {
+    const TWriteVirtual write{Output};
+    const TReadVirtual readStart{&start}, readFinal{&final};
+    if (Mode == MODE_MORPH) {
+      DrawRows<true>(*this, k, readStart, readFinal, write, rowBegin, rowEnd);
+    } else {
+      DrawRows<false>(*this, k, readStart, readStart, write, rowBegin, rowEnd);
+    }
+  }
+}
+
+}  // namespace quelvane

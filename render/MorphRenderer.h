@@ -1,0 +1,51 @@
+// Draws one triangle of the mesh into the Result picture for one frame:
+// every covered pixel is mapped back into the triangle as it lies at frame 0
+// on the Start picture and at the last frame on the Final picture, and takes
+// the Start colour (warp) or the two colours mixed by the frame's place
+// between the first and the last frame (morph).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "image/Dib.h"
+#include "project/MorphMesh.h"
+#include "render/Modes.h"
+#include "render/SpanTable.h"
+#include "render/TriangleMap.h"
+
+namespace quelvane {
+
+class TMorphRenderer {
+ public:
+  // Binds the pictures and makes the per-run tables; false (and nothing
+  // kept) when memory runs out.
+  bool Begin(const TDib& start, const TDib& final, TDib& output, TMorphMesh& mesh, std::int16_t mode);
+  void End();
+  bool Ready() const { return Spans != nullptr; }
+
+  void RenderTriangle(std::int16_t frame, const TTriangle& triangle) {
+    RenderTriangle(frame, triangle, 0, OutputMap.Height);
+  }
+  // Draws only the rows rowBegin .. rowEnd − 1 (counted from the top); the
+  // rest of the work is the same, so bands drawn apart add up to the whole.
+  void RenderTriangle(std::int16_t frame, const TTriangle& triangle, int rowBegin, int rowEnd);
+
+  TTriangleMap StartMap;
+  TTriangleMap FinalMap;
+  TTriangleMap OutputMap;
+  std::unique_ptr<TSpanTable> Spans;
+  std::unique_ptr<std::int32_t[]> ColumnU;
+  std::unique_ptr<std::int32_t[]> ColumnV;
+  std::int16_t ColumnsFilled = 0;
+  std::int16_t Mode = MODE_MORPH;
+  TMorphMesh* Mesh = nullptr;
+  // Whether drawing raises the Result picture's BitsChanged; renderers that
+  // share one picture across threads leave that to their owner.
+  bool MarksBitsChanged = true;
+
+ private:
+  TDib* Output = nullptr;
+};
+
+}  // namespace quelvane
