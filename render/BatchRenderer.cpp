@@ -45,7 +45,9 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
       for (auto& w : workers) w.join();
     }
     result.BitsChanged = 1;
-    if (TTargaFile().Write(FrameFileName(static_cast<std::int16_t>(frame), job.OutputDir), result)) {
+    const std::string path = FrameFileName(static_cast<std::int16_t>(frame), job.OutputDir);
+    if (job.WritingFile) job.WritingFile(path);
+    if (TTargaFile().Write(path, result)) {
       ++outcome.FramesWritten;
     } else {
       ++outcome.FramesFailed;

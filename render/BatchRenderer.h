@@ -25,6 +25,8 @@ struct TBatchJob {
   std::string OutputDir;  // empty: the current directory
   // Called after each frame with the frames done and the frames in all.
   std::function<void(int done, int total)> Progress;
+  // Called with each frame file's path before it is written.
+  std::function<void(const std::string& path)> WritingFile;
 };
 
 struct TBatchResult {

@@ -115,39 +115,47 @@ struct TCoefficients {
 template <bool Morph, typename StartReader, typename FinalReader, typename Writer>
 bool DrawRows(TMorphRenderer& r, const TCoefficients& k, const StartReader& readStart,
               const FinalReader& readFinal, const Writer& write, int rowBegin, int rowEnd) {
-  const TSpanTable& spans = *r.Spans;
+  // Local copies: the pixel stores go through byte pointers, which could
+  // alias any member, so members would be read again for every pixel.
+  const TTriangleMap startMap = r.StartMap;
+  const TTriangleMap finalMap = r.FinalMap;
+  const TCoefficients c = k;
+  const std::int16_t* minX = r.Spans->MinX.get();
+  const std::int16_t* maxXs = r.Spans->MaxX.get();
   std::int32_t* columnU = r.ColumnU.get();
   std::int32_t* columnV = r.ColumnV.get();
+  std::int16_t filled = r.ColumnsFilled;
   const std::int16_t h = r.OutputMap.Height;
   bool wrote = false;
   for (int y = rowBegin; y < rowEnd; ++y) {
-    const std::int16_t maxX = spans.MaxX[y];
+    const std::int16_t maxX = maxXs[y];
     if (maxX < 0) continue;
-    for (int x = r.ColumnsFilled; x < maxX; ++x) {
-      columnU[x] = Mul32(k.K4, x);
-      columnV[x] = Mul32(k.K6, x);
+    for (int x = filled; x < maxX; ++x) {
+      columnU[x] = Mul32(c.K4, x);
+      columnV[x] = Mul32(c.K6, x);
     }
-    if (maxX > r.ColumnsFilled) r.ColumnsFilled = maxX;
-    const std::int32_t ru = Sub32(k.K1, Mul32(k.K3, y));
-    const std::int32_t rv = Add32(Mul32(k.K5, y), k.K2);
+    if (maxX > filled) filled = maxX;
+    const std::int32_t ru = Sub32(c.K1, Mul32(c.K3, y));
+    const std::int32_t rv = Add32(Mul32(c.K5, y), c.K2);
     const auto outRow = static_cast<std::int16_t>(h - 1 - y);
-    for (int x = spans.MinX[y]; x < maxX; ++x) {
+    for (int x = minX[y]; x < maxX; ++x) {
       const std::int32_t u = Add32(columnU[x], ru);
       const std::int32_t v = Sub32(rv, columnV[x]);
       std::int16_t column, row;
-      SourceCell(r.StartMap, u, v, column, row);
+      SourceCell(startMap, u, v, column, row);
       TRgb out = readStart(column, row);
       if constexpr (Morph) {
-        SourceCell(r.FinalMap, u, v, column, row);
+        SourceCell(finalMap, u, v, column, row);
         const TRgb f = readFinal(column, row);
-        out.Blue = static_cast<std::uint8_t>((out.Blue * k.W0 + f.Blue * k.W1) >> 16);
-        out.Green = static_cast<std::uint8_t>((out.Green * k.W0 + f.Green * k.W1) >> 16);
-        out.Red = static_cast<std::uint8_t>((out.Red * k.W0 + f.Red * k.W1) >> 16);
+        out.Blue = static_cast<std::uint8_t>((out.Blue * c.W0 + f.Blue * c.W1) >> 16);
+        out.Green = static_cast<std::uint8_t>((out.Green * c.W0 + f.Green * c.W1) >> 16);
+        out.Red = static_cast<std::uint8_t>((out.Red * c.W0 + f.Red * c.W1) >> 16);
       }
       write(static_cast<std::int16_t>(x), outRow, out);
       wrote = true;
     }
   }
+  r.ColumnsFilled = filled;
   return wrote;
 }
 

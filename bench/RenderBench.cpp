@@ -1,0 +1,146 @@
+// Pixels per second of RenderTriangle and of whole frames, against a memcpy
+// of the same number of output bytes as the floor.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "image/Dib.h"
+#include "project/MorphMesh.h"
+#include "render/BatchRenderer.h"
+#include "render/MorphRenderer.h"
+
+namespace quelvane {
+namespace {
+
+// A picture of the given depth filled with a pattern.
+std::unique_ptr<TDib> Source(int bits) {
+  if (bits == 24) {
+    auto dib = std::make_unique<TDib24>(320, 240);
+    for (std::int16_t y = 0; y < 240; ++y)
+      for (std::int16_t x = 0; x < 320; ++x)
+        dib->WritePixel(x, y, TRgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7});
+    return dib;
+  }
+  TDibBlock block = AllocDib(320, 240, 8);
+  auto* h = new (block.Data.get()) TBitmapInfoHeader{40, 320, 240, 1, 8, 0, 0, 0, 0, 0, 0};
+  auto* table = reinterpret_cast<std::uint8_t*>(h) + 40;
+  for (int i = 0; i < 256 * 4; ++i) table[i] = static_cast<std::uint8_t>(i * 37);
+  auto dib = std::make_unique<TDib>(std::move(block));
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) dib->Row(y)[x] = static_cast<std::uint8_t>(x ^ y);
+  return dib;
+}
+
+// About 200 triangles covering the picture: a jittered grid, moving between frames.
+std::unique_ptr<TMorphMesh> GridMesh() {
+  auto mesh = TMorphMesh::Create(nullptr, 30);
+  constexpr int Cols = 11, Rows = 11;  // 10 × 10 cells, two triangles each
+  std::mt19937 rng(1);
+  std::uniform_int_distribution<int> jitter(-300, 300);
+  for (int j = 0; j < Rows; ++j)
+    for (int i = 0; i < Cols; ++i) {
+      const int slot = mesh->PointCount();
+      mesh->AddOrPick(0, TRect16{-32000, static_cast<std::int16_t>(-32000 + 3 * slot), -31999,
+                                 static_cast<std::int16_t>(-31999 + 3 * slot)});
+      TCtrlPoint& p = mesh->Point(slot);
+      for (std::int16_t f = 0; f < 30; ++f) {
+        const bool inside = i > 0 && j > 0 && i < Cols - 1 && j < Rows - 1;
+        p.At(f).X = static_cast<std::int16_t>(std::min(16383, i * 16384 / (Cols - 1)) + (inside ? jitter(rng) : 0));
+        p.At(f).Y = static_cast<std::int16_t>(std::min(16383, j * 16384 / (Rows - 1)) + (inside ? jitter(rng) : 0));
+      }
+    }
+  for (int j = 0; j + 1 < Rows; ++j)
+    for (int i = 0; i + 1 < Cols; ++i) {
+      TCtrlPoint* a = &mesh->Point(j * Cols + i);
+      TCtrlPoint* b = &mesh->Point(j * Cols + i + 1);
+      TCtrlPoint* c = &mesh->Point((j + 1) * Cols + i);
+      TCtrlPoint* d = &mesh->Point((j + 1) * Cols + i + 1);
+      mesh->MakeTriangle(a, b, c);
+      mesh->MakeTriangle(b, d, c);
+    }
+  return mesh;
+}
+
+void Frame(benchmark::State& state) {
+  const auto w = static_cast<std::int16_t>(state.range(0));
+  const auto h = static_cast<std::int16_t>(state.range(1));
+  const int bits = static_cast<int>(state.range(2));
+  auto start = Source(bits), final = Source(bits);
+  auto mesh = GridMesh();
+  TDib24 result(w, h);
+  TMorphRenderer r;
+  r.Begin(*start, *final, result, *mesh, MODE_MORPH);
+  for (auto _ : state) {
+    for (int t = 0; t < mesh->TriangleCount(); ++t) r.RenderTriangle(15, mesh->Triangle(t));
+    benchmark::DoNotOptimize(result.Bits);
+  }
+  state.SetItemsProcessed(state.iterations() * w * h);
+  state.SetLabel("pixels/s, " + std::to_string(mesh->TriangleCount()) + " triangles, " + std::to_string(bits) +
+                 "-bit sources");
+}
+BENCHMARK(Frame)->Args({320, 200, 24})->Args({320, 200, 8})->Args({1280, 720, 24})->Args({1280, 720, 8});
+
+void OneTriangle(benchmark::State& state) {
+  auto start = Source(24), final = Source(24);
+  auto mesh = TMorphMesh::Create(nullptr, 3);
+  for (auto [x, y] : {std::pair{0, 0}, {16383, 0}, {0, 16383}}) {
+    const int slot = mesh->PointCount();
+    mesh->AddOrPick(0, TRect16{-32000, static_cast<std::int16_t>(-32000 + 3 * slot), -31999,
+                               static_cast<std::int16_t>(-31999 + 3 * slot)});
+    for (std::int16_t f = 0; f < 3; ++f) {
+      mesh->Point(slot).At(f).X = static_cast<std::int16_t>(x);
+      mesh->Point(slot).At(f).Y = static_cast<std::int16_t>(y);
+    }
+  }
+  mesh->MakeTriangle(&mesh->Point(0), &mesh->Point(1), &mesh->Point(2));
+  TDib24 result(1280, 720);
+  TMorphRenderer r;
+  r.Begin(*start, *final, result, *mesh, MODE_MORPH);
+  for (auto _ : state) {
+    r.RenderTriangle(1, mesh->Triangle(0));
+    benchmark::DoNotOptimize(result.Bits);
+  }
+  state.SetItemsProcessed(state.iterations() * 1280 * 720 / 2);
+}
+BENCHMARK(OneTriangle);
+
+void BandedFrame(benchmark::State& state) {
+  auto start = Source(24), final = Source(24);
+  auto mesh = GridMesh();
+  TDib24 result(1280, 720);
+  const int threads = static_cast<int>(state.range(0));
+  std::vector<TMorphRenderer> rs(static_cast<std::size_t>(threads));
+  for (auto& r : rs) r.Begin(*start, *final, result, *mesh, MODE_MORPH);
+  for (auto _ : state) {
+    std::vector<std::thread> workers;
+    for (int b = 0; b < threads; ++b)
+      workers.emplace_back([&, b] {
+        for (int t = 0; t < mesh->TriangleCount(); ++t)
+          rs[b].RenderTriangle(15, mesh->Triangle(t), 720 * b / threads, 720 * (b + 1) / threads);
+      });
+    for (auto& w : workers) w.join();
+  }
+  state.SetItemsProcessed(state.iterations() * 1280 * 720);
+}
+BENCHMARK(BandedFrame)->Arg(1)->Arg(4)->UseRealTime();
+
+// The floor: copying the output bytes of a frame.
+void MemcpyFloor(benchmark::State& state) {
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0)) * state.range(1) * 3;
+  std::vector<std::uint8_t> a(bytes, 1), b(bytes);
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), bytes);
+    benchmark::DoNotOptimize(b.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+BENCHMARK(MemcpyFloor)->Args({320, 200})->Args({1280, 720});
+
+}  // namespace
+}  // namespace quelvane
+
+BENCHMARK_MAIN();

@@ -1,0 +1,157 @@
+// The batch renderer as a script would run it.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestFiles.h"
+
+namespace quelvane {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+
+struct Outcome {
+  int Status = -1;
+  std::string Errors;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+Outcome RunTool(const TempDir& dir, const std::vector<std::string>& args) {
+  std::string command = "cd " + Quote(dir.Path.string()) + " && " + Quote(QUELVANE_RENDER_TOOL);
+  for (const auto& a : args) command += " " + Quote(a);
+  command += " 2>" + Quote(dir / "stderr.txt") + " >/dev/null </dev/null";
+  const int raw = std::system(command.c_str());
+  Outcome o;
+  o.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  o.Errors = ReadFile(dir / "stderr.txt");
+  std::filesystem::remove(dir / "stderr.txt");
+  return o;
+}
+
+const std::string Examples = QUELVANE_EXAMPLES;
+
+std::vector<std::string> ExampleArgs(std::vector<std::string> more) {
+  std::vector<std::string> args = {"-s", Examples + "/start24.bmp", "-f", Examples + "/final24.bmp"};
+  args.insert(args.end(), more.begin(), more.end());
+  args.push_back(Examples + "/faces.mrf");
+  return args;
+}
+
+TEST(RenderTool, RendersTheExampleTheSameForOneAndSixteenThreads) {
+  TempDir dir;
+  const Outcome one = RunTool(dir, ExampleArgs({"-j", "1", "-o", "one", "--size", "320x240"}));
+  const Outcome many = RunTool(dir, ExampleArgs({"--threads", "16", "--out", "many", "--size", "320x240"}));
+  ASSERT_EQ(one.Status, 0) << one.Errors;
+  ASSERT_EQ(many.Status, 0) << many.Errors;
+  EXPECT_EQ(one.Errors, "");  // no progress bar when not on a terminal
+  for (int f = 0; f < 30; ++f) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%08d.tga", f);
+    const std::string a = ReadFile(dir / ("one/" + std::string(name)));
+    ASSERT_EQ(a.size(), 18u + 320 * 240 * 3) << name;
+    ASSERT_EQ(a, ReadFile(dir / ("many/" + std::string(name)))) << name;
+  }
+}
+
+TEST(RenderTool, WritesTheChosenRangeIntoTheCurrentDirectory) {
+  TempDir dir;
+  const Outcome o = RunTool(dir, ExampleArgs({"--warp", "--from", "3", "--to", "4", "-b", Examples + "/final8.bmp", "-q"}));
+  ASSERT_EQ(o.Status, 0) << o.Errors;
+  EXPECT_TRUE(std::filesystem::exists(dir / "00000002.tga"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "00000003.tga"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path), {}), 2);
+  EXPECT_EQ(std::filesystem::file_size(dir / "00000002.tga"), 18u + 320 * 200 * 3);
+}
+
+struct UsageCase {
+  const char* what;
+  std::vector<std::string> args;
+  friend void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class BadUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(BadUsage, ExitsWithStatusTwo) {
+  TempDir dir;
+  const Outcome o = RunTool(dir, GetParam().args);
+  EXPECT_EQ(o.Status, 2) << o.Errors;
+  EXPECT_NE(o.Errors.find("quelvane-render: "), std::string::npos) << o.Errors;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadUsage,
+    ::testing::Values(UsageCase{"unknown option", ExampleArgs({"--colour", "red"})},
+                      UsageCase{"no start picture", {"-f", Examples + "/final24.bmp", Examples + "/faces.mrf"}},
+                      UsageCase{"no project", {"-s", Examples + "/start24.bmp", "-f", Examples + "/final24.bmp"}},
+                      UsageCase{"frame zero", ExampleArgs({"--from", "0"})},
+                      UsageCase{"backwards range", ExampleArgs({"--from", "5", "--to", "3"})},
+                      UsageCase{"past the last frame", ExampleArgs({"--to", "31"})},
+                      UsageCase{"size without height", ExampleArgs({"--size", "320x"})},
+                      UsageCase{"zero size", ExampleArgs({"--size", "0x200"})},
+                      UsageCase{"size in words", ExampleArgs({"--size", "big"})},
+                      UsageCase{"zero threads", ExampleArgs({"-j", "0"})}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
+
+TEST(RenderTool, NamesTheFileThatCantBeUsed) {
+  TempDir dir;
+  test::WriteFile(dir / "bad.bmp", "BMnot really a bitmap");
+  test::WriteFile(dir / "bad.mrf", "MRF\x01");
+  const std::string start = Examples + "/start24.bmp", final = Examples + "/final24.bmp";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"-s", "missing.bmp", "-f", final, Examples + "/faces.mrf"}, "quelvane-render: missing.bmp: Can't open the bitmap file\n"},
+      {{"-s", start, "-f", "bad.bmp", Examples + "/faces.mrf"},
+       "quelvane-render: bad.bmp: Couldn't create a bitmap from the file\n"},
+      {{"-s", start, "-f", final, "-b", "bad.bmp", Examples + "/faces.mrf"},
+       "quelvane-render: bad.bmp: Couldn't create a bitmap from the file\n"},
+      {{"-s", start, "-f", final, "bad.mrf"}, "quelvane-render: bad.mrf: not a valid project file\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunTool(dir, c.args);
+    EXPECT_EQ(o.Status, 1);
+    EXPECT_EQ(o.Errors, c.message);
+  }
+}
+
+TEST(RenderTool, AFrameThatCantBeWrittenFailsTheRunAtTheEnd) {
+  TempDir dir;
+  Outcome o;
+  {
+    test::FileSizeLimit limit(100000);  // the child inherits it: every frame is too big
+    o = RunTool(dir, ExampleArgs({"--from", "29", "-o", "frames"}));
+  }
+  EXPECT_EQ(o.Status, 1);
+  EXPECT_EQ(o.Errors,
+            "quelvane-render: frames/00000028.tga: Can't write Targa file\n"
+            "quelvane-render: frames/00000029.tga: Can't write Targa file\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "frames"));
+}
+
+TEST(RenderTool, HelpAndVersionExitZero) {
+  TempDir dir;
+  EXPECT_EQ(RunTool(dir, {"--help"}).Status, 0);
+  EXPECT_EQ(RunTool(dir, {"--version"}).Status, 0);
+}
+
+}  // namespace
+}  // namespace quelvane

@@ -1,0 +1,144 @@
+#include "tools/quelvane-render/RenderCommand.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "image/BmpFile.h"
+#include "platform/MessageSink.h"
+#include "project/MorphMesh.h"
+#include "render/BatchRenderer.h"
+#include "tools/quelvane-render/ProgressBar.h"
+
+namespace quelvane {
+namespace {
+
+// Messages from the core, printed with the name of the file they are about.
+class TConsoleSink : public TMessageSink {
+ public:
+  TConsoleSink() : Previous(SetMessageSink(this)) {}
+  ~TConsoleSink() override { SetMessageSink(Previous); }
+  void Show(const std::string& text, const std::string&) override {
+    std::cerr << TRenderCommand::Name << ": " << (Subject.empty() ? "" : Subject + ": ") << text << '\n';
+  }
+  std::string Subject;
+
+ private:
+  TMessageSink* Previous;
+};
+
+}  // namespace
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const auto x = text.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 == text.size()) return false;
+  auto number = [](const std::string& s, int& out) {
+    if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoi(s);
+    return out >= 1 && out <= 32767;
+  };
+  return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
+}
+
+bool TRenderCommand::Parse(int argc, char** argv, int& status) {
+  CLI::App app{"Renders the frames of a morph or warp project as %08d.tga files.", Name};
+  app.set_version_flag("--version", "quelvane-render 1.0");
+  TRenderOptions& o = Options;
+  std::string size = "320x200";
+  app.add_option("PROJECT.mrf", o.Project, "the project file")->required();
+  app.add_option("-s,--start", o.Start, "Start picture (Windows bitmap), required")->required();
+  app.add_option("-f,--final", o.Final, "Final picture, required")->required();
+  app.add_option("-b,--background", o.Background, "Background picture");
+  app.add_flag("--warp", o.Warp, "warp from the Start picture only (default: morph)");
+  app.add_option("--from", o.From, "first frame, counted from 1 (default 1)")->check(CLI::PositiveNumber);
+  app.add_option("--to", o.To, "last frame, counted from 1 (default N)")->check(CLI::PositiveNumber);
+  app.add_option("--size", size, "output resolution WxH (default 320x200)");
+  app.add_option("-o,--out", o.OutputDir, "where frames are written (default: the current directory)");
+  app.add_option("-j,--threads", o.Threads, "worker threads (default: all cores)")->check(CLI::PositiveNumber);
+  app.add_flag("-q,--quiet", o.Quiet, "no progress output");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    status = app.exit(e);
+    return false;
+  } catch (const CLI::CallForVersion& e) {
+    status = app.exit(e);
+    return false;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << Name << ": " << e.what() << "\nRun with --help for more information.\n";
+    status = ExitUsage;
+    return false;
+  }
+  if (!ParseSize(size, o.Width, o.Height)) {
+    std::cerr << Name << ": --size: expected two positive numbers as WxH, not '" << size << "'\n";
+    status = ExitUsage;
+    return false;
+  }
+  return true;
+}
+
+int TRenderCommand::Fail(const std::string& subject, const std::string& text, int status) {
+  std::cerr << Name << ": " << subject << ": " << text << '\n';
+  return status;
+}
+
+int TRenderCommand::Run() {
+  TConsoleSink sink;
+  auto read = [&](const std::string& path) -> std::unique_ptr<TDib> {
+    sink.Subject = path;
+    return TBmpFile().Read(path);
+  };
+  const auto start = read(Options.Start);
+  if (!start) return ExitFailed;
+  const auto final = read(Options.Final);
+  if (!final) return ExitFailed;
+  std::unique_ptr<TDib> background;
+  if (!Options.Background.empty()) {
+    background = read(Options.Background);
+    if (!background) return ExitFailed;
+  }
+
+  auto mesh = TMorphMesh::Create(nullptr, 30);
+  if (!mesh || !mesh->Load(Options.Project)) return Fail(Options.Project, "not a valid project file");
+  const int frames = mesh->FrameCount();
+  const int from = Options.From ? Options.From : 1;
+  const int to = Options.To ? Options.To : frames;
+  if (from > to || to > frames) {
+    std::cerr << Name << ": the frame range " << from << ".." << to << " lies outside 1.." << frames
+              << " or runs backwards\n";
+    return ExitUsage;
+  }
+
+  if (!Options.OutputDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(Options.OutputDir, ec);
+    if (!std::filesystem::is_directory(Options.OutputDir, ec))
+      return Fail(Options.OutputDir, "can't create the output directory");
+  }
+  TDib24 result(static_cast<std::int16_t>(Options.Width), static_cast<std::int16_t>(Options.Height));
+  if (result.IsEmpty()) return Fail(std::to_string(Options.Width) + "x" + std::to_string(Options.Height),
+                                    "not enough memory for the output picture");
+
+  TBatchJob job;
+  job.Start = start.get();
+  job.Final = final.get();
+  job.Background = background.get();
+  job.Mesh = mesh.get();
+  job.From = static_cast<std::int16_t>(from - 1);
+  job.To = static_cast<std::int16_t>(to - 1);
+  job.Kind = Options.Warp ? MODE_WARP : MODE_MORPH;
+  job.Threads = Options.Threads ? Options.Threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  job.OutputDir = Options.OutputDir;
+  TProgressBar progress(std::cerr, !Options.Quiet && TProgressBar::IsTerminal(2));
+  job.Progress = [&](int done, int total) { progress.Update(done, total); };
+  job.WritingFile = [&](const std::string& path) { sink.Subject = path; };
+  const TBatchResult r = RenderFrames(job, result);
+  progress.Finish();
+  if (!r.Started) return Fail(Options.Project, "the frames could not be set up (not enough memory)");
+  return r.FramesFailed ? ExitFailed : ExitOk;
+}
+
+}  // namespace quelvane

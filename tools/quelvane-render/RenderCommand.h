@@ -1,0 +1,49 @@
+// The batch renderer's command line and run: read the pictures and the
+// project, render the frames, report what could not be used.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace quelvane {
+
+struct TRenderOptions {
+  std::string Project;
+  std::string Start;
+  std::string Final;
+  std::string Background;
+  bool Warp = false;
+  int From = 0;  // counted from 1; 0: the first frame
+  int To = 0;    // counted from 1; 0: the last frame
+  int Width = 320;
+  int Height = 200;
+  std::string OutputDir;
+  int Threads = 0;  // 0: every core
+  bool Quiet = false;
+};
+
+// Exit statuses.
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;  // a file that can't be used, or a frame not written
+constexpr int ExitUsage = 2;
+
+class TRenderCommand {
+ public:
+  static constexpr char Name[] = "quelvane-render";
+
+  // Parses argv; on help or version prints it and sets status 0, on bad
+  // usage prints the error and sets status 2. True when a run should follow.
+  bool Parse(int argc, char** argv, int& status);
+  int Run();
+
+  TRenderOptions Options;
+
+ private:
+  int Fail(const std::string& subject, const std::string& text, int status = ExitFailed);
+};
+
+// "320x200" into width and height, both 1 .. 32767.
+bool ParseSize(const std::string& text, int& width, int& height);
+
+}  // namespace quelvane
