@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "image/BitmapInfo.h"
+#include "image/DisplaySurface.h"
 #include "image/Palette.h"
 #include "image/Rgb.h"
 #include "platform/DeviceBitmap.h"
@@ -63,6 +64,15 @@ class TDib {
     StretchedBitmap.reset();
     UsePrestretched = 0;
   }
+  // Paints the part under paint (display coordinates) of the picture shown
+  // zoomWidth × zoomHeight, through the prestretched bitmap when one is kept.
+  void Draw(TDisplaySurface& dc, const TPaintRect& paint, std::int16_t zoomWidth, std::int16_t zoomHeight);
+  void Prestretch(TSpanRect src, TSpanRect dst, std::int16_t zoomWidth, std::int16_t zoomHeight,
+                  TDisplaySurface& screen);
+  // Draws src of the picture (rows from the top) into dst of dc.
+  void Render(TDisplaySurface& dc, const TSpanRect& src, const TSpanRect& dst, std::int16_t zoomWidth,
+              std::int16_t zoomHeight);
+
   // The start of stored row y.
   std::uint8_t* Row(std::int32_t y) const { return Bits + static_cast<std::ptrdiff_t>(y) * RowBytes; }
   const TDibBlock& Block() const { return Handle; }
