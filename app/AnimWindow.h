@@ -1,0 +1,32 @@
+// A picture window that knows which frame it shows and what it is doing,
+// and says both in its caption.
+#pragma once
+
+#include <cstdint>
+
+#include "image/PictureWindow.h"
+#include "platform/Rect.h"
+#include "render/Modes.h"
+
+namespace quelvane {
+
+class TAnimWindow : public TPictureWindow {
+  Q_OBJECT
+
+ public:
+  TAnimWindow(TPictureHost& host, const char* name, QWidget* parent = nullptr);
+
+  std::int16_t Mode = MODE_IDLE;
+  std::int16_t Frame = 0;
+
+  void SetFrame(std::int16_t f);
+  void UpdateCaption();
+  // Repaints the window under rect (mesh units), grown by the point size.
+  virtual void InvalidateMeshRect(const TRect16& rect);
+  // The window rectangle InvalidateMeshRect repaints, in client pixels.
+  TRect16 MeshRectToWindow(const TRect16& rect) const;
+  // None of these windows closes on its own.
+  bool CanClose() override { return false; }
+};
+
+}  // namespace quelvane

@@ -1,0 +1,36 @@
+// Menu command numbers and the program's own window messages.
+#pragma once
+
+#include "image/PictureWindow.h"
+#include "platform/qt/WindowMessage.h"
+
+namespace quelvane {
+
+constexpr int CM_MORPH = 2;
+constexpr int CM_WARP = 3;
+constexpr int CM_RESOLUTION = 10;
+constexpr int CM_POINTSIZE = 19;
+constexpr int CM_POINTCOLOR = 20;
+constexpr int CM_SELCOLOR = 21;
+constexpr int CM_LINECOLOR = 22;
+constexpr int CM_ABOUT = 34;
+constexpr int CM_HELPINDEX = 35;
+constexpr int CM_FILENEW = 24329;
+constexpr int CM_FILEOPEN = 24330;
+constexpr int CM_FILESAVE = 24333;
+constexpr int CM_FILESAVEAS = 24334;
+constexpr int CM_ARRANGEICONS = 24335;
+constexpr int CM_TILECHILDREN = 24336;
+constexpr int CM_CASCADECHILDREN = 24337;
+constexpr int CM_EXIT = 24340;
+
+constexpr unsigned WM_MORPHFRAME = WM_USER + 2;
+constexpr unsigned WM_WARPFRAME = WM_USER + 3;
+constexpr unsigned WM_PLAY = WM_USER + 4;
+constexpr unsigned WM_STOP = WM_USER + 5;
+constexpr unsigned WM_NEXTFRAME = WM_USER + 6;
+constexpr unsigned WM_PREVFRAME = WM_USER + 7;
+constexpr unsigned WM_INTERPOLATE = WM_USER + 8;
+constexpr unsigned WM_SETFRAME = WM_USER + 9;
+
+}  // namespace quelvane

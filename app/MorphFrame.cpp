@@ -1,0 +1,280 @@
+#include "app/MorphFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/FrameView.h"
+#include "app/ResultWindow.h"
+#include "app/SmallDialogs.h"
+#include "app/ToolWnd.h"
+#include "platform/qt/HelpViewer.h"
+#include "ui_COMMANDS.h"
+
+namespace quelvane {
+namespace {
+
+constexpr char HelpFileName[] = "quelvane.hlp";
+
+// An MDI child frame that closes only when its window agrees.
+class TChildFrame : public QMdiSubWindow {
+ public:
+  using QMdiSubWindow::QMdiSubWindow;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    auto* window = qobject_cast<TPictureWindow*>(widget());
+    if (window && !window->CanClose()) {
+      event->ignore();
+      return;
+    }
+    QMdiSubWindow::closeEvent(event);
+  }
+};
+
+}  // namespace
+
+TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS>()) {
+  Ui->setupUi(this);
+  setWindowTitle(title);
+  setWindowIcon(QIcon(QStringLiteral(":/Tuvo.png")));
+  HelpPath = BuildHelpPath(QCoreApplication::applicationFilePath());
+  Frames = InitialFrames;
+  Mesh = TMorphMesh::Create(this, Frames);
+  ClientArea = new QMdiArea(this);
+  ClientArea->setObjectName(QStringLiteral("MDIClient"));
+  setCentralWidget(ClientArea);
+  connect(ClientArea, &QMdiArea::subWindowActivated, this, &TMorphFrame::ChildActivated);
+  BindMenu();
+
+  Responses.Add(WM_COMMAND, [this](WPARAM w, LPARAM) {
+    DispatchCommand(static_cast<int>(w));
+    return LPARAM{0};
+  });
+  Responses.Add(WM_QUERYNEWPALETTE, [this](WPARAM, LPARAM) { return WMQueryNewPalette(); });
+  Responses.Add(WM_PALETTECHANGED, [this](WPARAM w, LPARAM) { return WMPaletteChanged(w); });
+  Responses.Add(WM_MORPHFRAME, [this](WPARAM w, LPARAM) {
+    GenerateOneFrame(static_cast<std::int16_t>(w), MODE_MORPH);
+    return LPARAM{0};
+  });
+  Responses.Add(WM_WARPFRAME, [this](WPARAM w, LPARAM) {
+    GenerateOneFrame(static_cast<std::int16_t>(w), MODE_WARP);
+    return LPARAM{0};
+  });
+  Responses.Add(WM_STOP, [this](WPARAM, LPARAM) {
+    if (Generating != 0) StopResultRun();
+    return LPARAM{0};
+  });
+  Responses.Add(WM_INTERPOLATE, [this](WPARAM, LPARAM l) {
+    if (Generating == 0 && Mesh)
+      Mesh->Interpolate(static_cast<std::int16_t>(LowWord(l)), static_cast<std::int16_t>(HighWord(l)));
+    return LPARAM{0};
+  });
+
+  CommandResponses = {
+      {CM_FILENEW, [this] { CmFileNew(); }},
+      {CM_FILEOPEN, [this] { CmFileOpen(); }},
+      {CM_FILESAVE, [this] { CmFileSave(); }},
+      {CM_FILESAVEAS, [this] { CmFileSave(); }},
+      {CM_EXIT, [this] { CmExit(); }},
+      {CM_ABOUT, [this] { CmAbout(); }},
+      {CM_HELPINDEX, [this] { CmHelpIndex(); }},
+      {CM_MORPH, [this] { CmMorph(MODE_MORPH); }},
+      {CM_WARP, [this] { CmMorph(MODE_WARP); }},
+      {CM_RESOLUTION, [this] { CmResolution(); }},
+      {CM_POINTSIZE, [this] { CmPointSize(); }},
+      {CM_POINTCOLOR, [this] { CmColor(CM_POINTCOLOR); }},
+      {CM_SELCOLOR, [this] { CmColor(CM_SELCOLOR); }},
+      {CM_LINECOLOR, [this] { CmColor(CM_LINECOLOR); }},
+      {CM_CASCADECHILDREN, [this] { ClientArea->cascadeSubWindows(); }},
+      {CM_TILECHILDREN, [this] { ClientArea->tileSubWindows(); }},
+      {CM_ARRANGEICONS, [this] { ArrangeIcons(); }},
+  };
+  resize(1024, 768);
+  SetupWindow();
+}
+
+TMorphFrame::~TMorphFrame() {
+  // The windows go first: they refer to the frame and the project.
+  const auto children = ClientArea->subWindowList();
+  for (QMdiSubWindow* child : children) delete child;
+  StartView = FinalView = BackgroundView = nullptr;
+  ResultView = nullptr;
+}
+
+QString TMorphFrame::BuildHelpPath(const QString& modulePath) {
+  // The directory part ends at the last separator; none leaves the name whole.
+  int cut = -1;
+  for (int i = static_cast<int>(modulePath.size()) - 1; i > 0; --i) {
+    if (modulePath[i] == QLatin1Char('/') || modulePath[i] == QLatin1Char('\\') || modulePath[i] == QLatin1Char(':')) {
+      cut = i;
+      break;
+    }
+  }
+  const QString dir = cut >= 0 ? modulePath.left(cut + 1) : modulePath;
+  return dir + QLatin1String(HelpFileName);
+}
+
+QMdiSubWindow* TMorphFrame::AddChild(TPictureWindow* window) {
+  auto* frame = new TChildFrame;
+  frame->setWidget(window);
+  frame->setAttribute(Qt::WA_DeleteOnClose, false);
+  ClientArea->addSubWindow(frame);
+  window->AttachTo(frame);
+  frame->resize(360, 280);
+  frame->show();
+  return frame;
+}
+
+void TMorphFrame::SetupWindow() {
+  ToolBox = new TToolWnd(this, QStringLiteral("ToolBox"));
+  ToolBox->show();
+  ResultView = new TResultWindow(*this, "Result");
+  ResultView->setObjectName(QStringLiteral("Result"));
+  AddChild(ResultView);
+  FinalView = new TFrameView(*this, "Final");
+  FinalView->setObjectName(QStringLiteral("Final"));
+  AddChild(FinalView);
+  FinalView->SetFrame(static_cast<std::int16_t>(Frames - 1));
+  BackgroundView = new TFrameView(*this, "Background");
+  BackgroundView->setObjectName(QStringLiteral("Background"));
+  AddChild(BackgroundView);
+  StartView = new TFrameView(*this, "Start");
+  StartView->setObjectName(QStringLiteral("Start"));
+  AddChild(StartView);
+  ClientArea->tileSubWindows();
+  ClientArea->setActiveSubWindow(StartView->SubWindow());
+}
+
+void TMorphFrame::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (Tiled) return;
+  // The client has its real size only now; tile as the menu's Tile does.
+  Tiled = true;
+  ClientArea->tileSubWindows();
+  ClientArea->setActiveSubWindow(StartView->SubWindow());
+  const QPoint origin = ClientArea->geometry().topLeft();
+  ToolBox->move(origin + QPoint(ClientArea->width() - ToolBox->width() - 24, 24));
+  ToolBox->raise();
+}
+
+void TMorphFrame::BindMenu() {
+  for (QAction* action : findChildren<QAction*>()) {
+    const QVariant command = action->property("command");
+    if (!command.isValid()) continue;
+    const int id = command.toInt();
+    connect(action, &QAction::triggered, this, [this, id] { DispatchCommand(id); });
+  }
+  WindowMenu = Ui->MenuWindow;
+  connect(WindowMenu, &QMenu::aboutToShow, this, &TMorphFrame::UpdateWindowMenu);
+}
+
+QAction* TMorphFrame::MenuAction(int command) const {
+  for (QAction* action : findChildren<QAction*>())
+    if (action->property("command").toInt() == command) return action;
+  return nullptr;
+}
+
+// The "&Window" popup ends with the list of the children.
+void TMorphFrame::UpdateWindowMenu() {
+  for (QAction* a : WindowListActions) {
+    WindowMenu->removeAction(a);
+    delete a;
+  }
+  WindowListActions.clear();
+  int n = 1;
+  for (QMdiSubWindow* child : ClientArea->subWindowList()) {
+    auto* a = new QAction(QStringLiteral("&%1 %2").arg(n++).arg(child->windowTitle()), WindowMenu);
+    a->setCheckable(true);
+    a->setChecked(child == ClientArea->activeSubWindow());
+    connect(a, &QAction::triggered, this, [this, child] { ClientArea->setActiveSubWindow(child); });
+    WindowMenu->addAction(a);
+    WindowListActions.push_back(a);
+  }
+}
+
+void TMorphFrame::ArrangeIcons() {
+  int x = 0;
+  for (QMdiSubWindow* child : ClientArea->subWindowList()) {
+    if (!child->isMinimized()) continue;
+    child->move(x, ClientArea->viewport()->height() - child->height());
+    x += child->width();
+  }
+}
+
+TPictureWindow* TMorphFrame::ActiveChild() const {
+  QMdiSubWindow* active = ClientArea->activeSubWindow();
+  return active ? qobject_cast<TPictureWindow*>(active->widget()) : nullptr;
+}
+
+QMdiSubWindow* TMorphFrame::SubWindowOf(TPictureWindow* window) const { return window ? window->SubWindow() : nullptr; }
+
+void TMorphFrame::ChildActivated(QMdiSubWindow* window) {
+  if (window == LastActive) return;
+  if (LastActive)
+    if (auto* old = qobject_cast<TPictureWindow*>(LastActive->widget())) old->Activate(false);
+  LastActive = window;
+  if (window)
+    if (auto* now = qobject_cast<TPictureWindow*>(window->widget())) now->Activate(true);
+}
+
+void TMorphFrame::DispatchCommand(int id) {
+  if (TPictureWindow* child = ActiveChild())
+    if (child->Command(id)) return;
+  const auto it = CommandResponses.find(id);
+  if (it != CommandResponses.end()) it->second();
+}
+
+bool TMorphFrame::Dispatch(unsigned message, WPARAM wParam, LPARAM lParam, LPARAM* result) {
+  return Responses.Dispatch(message, wParam, lParam, result);
+}
+
+bool TMorphFrame::event(QEvent* e) {
+  if (e->type() == TWindowMessageEvent::EventType()) {
+    auto* m = static_cast<TWindowMessageEvent*>(e);
+    Dispatch(m->Message, m->WParam, m->LParam);
+    return true;
+  }
+  return QMainWindow::event(e);
+}
+
+LPARAM TMorphFrame::WMQueryNewPalette() {
+  TPictureWindow* child = ActiveChild();
+  if (!child) return 0;
+  ToolBox->raise();
+  LPARAM result = 0;
+  child->Dispatch(WM_QUERYNEWPALETTE, 0, 0, &result);
+  return result;
+}
+
+LPARAM TMorphFrame::WMPaletteChanged(WPARAM changedBy) {
+  TPictureWindow* active = ActiveChild();
+  if (!active) return 0;
+  active->Dispatch(WM_PALETTECHANGED, changedBy, 0);
+  for (QMdiSubWindow* child : ClientArea->subWindowList())
+    if (auto* w = qobject_cast<TPictureWindow*>(child->widget()); w && w != active)
+      w->Dispatch(WM_PALETTECHANGED, changedBy, 0);
+  return 0;
+}
+
+void TMorphFrame::CmHelpIndex() { THelpViewer::WinHelp(HelpPath, HELP_INDEX); }
+
+void TMorphFrame::CmAbout() {
+  TAboutDialog about(this);
+  about.Execute();
+}
+
+void TMorphFrame::CmExit() {
+  THelpViewer::WinHelp(HelpPath, HELP_QUIT);
+  // A run still going would draw from the project after it is gone.
+  if (Generating != 0) StopResultRun();
+  Mesh.reset();
+  close();
+}
+
+}  // namespace quelvane

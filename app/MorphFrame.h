@@ -1,0 +1,116 @@
+// The main frame: an MDI frame with the menu, owning the project, the tool
+// box and the four picture windows, and answering the program's commands.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "app/Commands.h"
+#include "image/PictureWindow.h"
+#include "platform/qt/WindowMessage.h"
+#include "project/MorphMesh.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class Ui_COMMANDS;
+
+namespace quelvane {
+
+class TFrameView;
+class TResultWindow;
+class TToolWnd;
+
+constexpr unsigned WM_COMMAND = 0x0111;
+
+class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
+  Q_OBJECT
+
+ public:
+  static constexpr std::int16_t InitialFrames = 30;
+
+  explicit TMorphFrame(const QString& title);
+  ~TMorphFrame() override;
+
+  std::int16_t Generating = 0;
+  std::int16_t Playing = 0;
+  TFrameView* StartView = nullptr;
+  TFrameView* FinalView = nullptr;
+  TFrameView* BackgroundView = nullptr;
+  TResultWindow* ResultView = nullptr;
+  TToolWnd* ToolBox = nullptr;
+  QString HelpPath;
+  std::int16_t Frames = InitialFrames;
+  std::unique_ptr<TMorphMesh> Mesh;
+
+  // The help file beside the executable at modulePath.
+  static QString BuildHelpPath(const QString& modulePath);
+
+  QMdiArea* Client() const { return ClientArea; }
+  TPictureWindow* ActiveChild() const;
+  QMdiSubWindow* SubWindowOf(TPictureWindow* window) const;
+  // Menu commands go to the active child first, then to the frame.
+  void DispatchCommand(int id);
+  bool Dispatch(unsigned message, WPARAM wParam, LPARAM lParam, LPARAM* result = nullptr);
+  QAction* MenuAction(int command) const;
+
+  // Editing entries of the views; refused while a run is being generated.
+  void PickOrMovePoint(std::int16_t f, const TRect16& hit);
+  void DragPoint(std::int16_t f, const TRect16& hit);
+  void AddOrPickPoint(std::int16_t f, const TRect16& hit);
+  void DeletePoint();
+  void DrawMesh(std::int16_t f, TDeviceContext& dc, std::int16_t width, std::int16_t height);
+
+  // TMeshOwner
+  void RepaintFrames(std::int16_t from, std::int16_t to) override;
+  void RepaintRect(std::int16_t frame, const TRect16& rect) override;
+  void RepaintShape(std::int16_t from, std::int16_t to, const TMeshShape& shape) override;
+  void SetViewFrames(std::int16_t f);
+
+  // TPictureHost
+  int GeneratingCount() const override { return Generating; }
+  QWidget* FrameWindow() override { return this; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void SetupWindow();
+  QMdiSubWindow* AddChild(TPictureWindow* window);
+  void BindMenu();
+  void UpdateWindowMenu();
+  void ArrangeIcons();
+  void ChildActivated(QMdiSubWindow* window);
+
+  void CmFileNew();
+  void CmFileOpen();
+  void CmFileSave();
+  void CmExit();
+  void CmAbout();
+  void CmHelpIndex();
+  void CmMorph(std::int16_t kind);
+  void CmResolution();
+  void CmPointSize();
+  void CmColor(int command);
+  void GenerateOneFrame(std::int16_t frame, std::int16_t kind);
+  void StopResultRun();
+  LPARAM WMQueryNewPalette();
+  LPARAM WMPaletteChanged(WPARAM changedBy);
+
+  std::unique_ptr<Ui_COMMANDS> Ui;
+  QMdiArea* ClientArea = nullptr;
+  QMenu* WindowMenu = nullptr;
+  QList<QAction*> WindowListActions;
+  TResponseTable Responses;
+  std::map<int, std::function<void()>> CommandResponses;
+  QMdiSubWindow* LastActive = nullptr;
+  bool Tiled = false;
+};
+
+}  // namespace quelvane

@@ -1,0 +1,178 @@
+// The frame's commands on the project, the output resolution, the pens and
+// the generator, and the repaints the project asks for.
+#include <QMdiSubWindow>
+
+#include "app/FrameView.h"
+#include "app/MorphFrame.h"
+#include "app/ResultWindow.h"
+#include "app/SmallDialogs.h"
+#include "platform/qt/UserInterface.h"
+
+namespace quelvane {
+namespace {
+
+TFileRequest ProjectRequest(QWidget* owner, bool forSaving) {
+  TFileRequest r;
+  r.Owner = owner;
+  r.FilterName = QStringLiteral("Morph");
+  r.Pattern = QStringLiteral("*.mrf");
+  r.DefaultExtension = QStringLiteral("mrf");
+  r.MustExist = !forSaving;
+  r.OverwritePrompt = forSaving;
+  return r;
+}
+
+}  // namespace
+
+void TMorphFrame::CmFileNew() {
+  if (Generating != 0 || Playing != 0) return;
+  std::int16_t value = Frames;
+  TGetIntegerDialog dialog(this, QStringLiteral("Set the amount of frames"), &value);
+  if (dialog.Execute() != IDOK) return;
+  Mesh.reset();
+  Mesh = TMorphMesh::Create(this, value);
+  if (Mesh) {
+    Frames = value;
+    SetViewFrames(0);
+  } else {
+    Mesh = TMorphMesh::Create(this, Frames);
+  }
+  FinalView->SetFrame(static_cast<std::int16_t>(Frames - 1));
+  RepaintFrames(0, Frames);
+}
+
+void TMorphFrame::CmFileOpen() {
+  if (Generating != 0) return;
+  const auto path = TUserInterface::AskOpenFile(ProjectRequest(this, false));
+  if (!path || Generating != 0 || Playing != 0) return;
+  Mesh->Load(path->toStdString());
+  Frames = Mesh->FrameCount();
+  FinalView->SetFrame(static_cast<std::int16_t>(Frames - 1));
+  // Views past the new last frame must not read it from the project.
+  for (TFrameView* view : {StartView, BackgroundView})
+    if (view->GetFrame() > Frames - 1) view->SetFrame(static_cast<std::int16_t>(Frames - 1));
+}
+
+void TMorphFrame::CmFileSave() {
+  const auto path = TUserInterface::AskSaveFile(ProjectRequest(this, true));
+  if (!path) return;
+  // A project that could not be written completely must not pass unnoticed.
+  if (!Mesh->Save(path->toStdString())) TUserInterface::ShowMessage(QStringLiteral("Can't write the project file"));
+}
+
+void TMorphFrame::CmResolution() {
+  if (Generating != 0) return;
+  TInt16Pair size{ResultView->Dib ? ResultView->Dib->Width() : std::int16_t{0},
+                  ResultView->Dib ? ResultView->Dib->Height() : std::int16_t{0}};
+  const TInt16Pair before = size;
+  TGetPointDialog dialog(this, QStringLiteral("Set output resolution"), &size);
+  if (dialog.Execute() != IDOK) return;
+  if (size.First == before.First && size.Second == before.Second) return;
+  ResultView->Dib.reset();
+  std::int16_t w = size.First, h = size.Second;
+  std::unique_ptr<TDib24> picture;
+  while (true) {
+    if (w > 0 && h > 0) {
+      picture = std::make_unique<TDib24>(w, h);
+      if (!picture->IsEmpty()) break;
+      picture.reset();
+    }
+    const auto w2 = static_cast<std::int16_t>(w / 2), h2 = static_cast<std::int16_t>(h / 2);
+    // Nothing smaller than a pixel can be tried: keep the size that worked before.
+    if (w2 <= 0 || h2 <= 0 || w <= 0 || h <= 0) {
+      picture = std::make_unique<TDib24>(before.First, before.Second);
+      break;
+    }
+    TUserInterface::ShowMessage(QString::asprintf("Your computer doesn't have enough memory for %dx%d sized "
+                                                  "bitmap. I'll try again with %dx%d resolution.",
+                                                  w, h, w2, h2),
+                                QStringLiteral("Can't create a bitmap"));
+    w = w2;
+    h = h2;
+  }
+  ResultView->SetDib(std::move(picture));
+}
+
+void TMorphFrame::CmPointSize() {
+  std::int16_t value = TMorphMesh::PointSize;
+  TGetIntegerDialog dialog(this, QStringLiteral("Set new point size"), &value);
+  if (dialog.Execute() != IDOK || value == TMorphMesh::PointSize) return;
+  TMorphMesh::PointSize = value;
+  RepaintFrames(0, Frames);
+}
+
+void TMorphFrame::CmColor(int command) {
+  const auto colour = TUserInterface::AskColor(this);
+  if (!colour) return;
+  if (command == CM_POINTCOLOR) Mesh->SetPointColor(*colour);
+  if (command == CM_SELCOLOR) Mesh->SetSelectedColor(*colour);
+  if (command == CM_LINECOLOR) Mesh->SetLineColor(*colour);
+}
+
+void TMorphFrame::CmMorph(std::int16_t kind) {
+  if (Generating > 0) return;
+  TInt16Pair range{1, Mesh->FrameCount()};
+  TMorphOptionsDialog dialog(this, kind == MODE_MORPH ? QStringLiteral("Morph") : QStringLiteral("Warp"), &range);
+  if (dialog.Execute() != IDOK) return;
+  // Numbers outside 1 .. N, or a range running backwards, are brought into
+  // the project's frames as the tool box does with its own fields.
+  const std::int16_t n = Mesh->FrameCount();
+  std::int16_t from = std::clamp<std::int16_t>(range.First, 1, n);
+  std::int16_t to = std::clamp<std::int16_t>(range.Second, 1, n);
+  if (to < from) to = from;
+  ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh,
+                              static_cast<std::int16_t>(from - 1), static_cast<std::int16_t>(to - 1), kind);
+}
+
+void TMorphFrame::GenerateOneFrame(std::int16_t frame, std::int16_t kind) {
+  if (Generating != 0) return;
+  ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, frame,
+                              frame, kind);
+}
+
+void TMorphFrame::StopResultRun() { ResultView->StopGenerating(); }
+
+void TMorphFrame::PickOrMovePoint(std::int16_t f, const TRect16& hit) {
+  if (Generating == 0) Mesh->PickOrMove(f, hit);
+}
+
+void TMorphFrame::DragPoint(std::int16_t f, const TRect16& hit) {
+  if (Generating == 0) Mesh->MoveSelected(f, hit);
+}
+
+void TMorphFrame::AddOrPickPoint(std::int16_t f, const TRect16& hit) {
+  if (Generating == 0) Mesh->AddOrPick(f, hit);
+}
+
+void TMorphFrame::DeletePoint() {
+  if (Generating == 0) Mesh->DeleteSelected();
+}
+
+void TMorphFrame::DrawMesh(std::int16_t f, TDeviceContext& dc, std::int16_t width, std::int16_t height) {
+  if (Mesh && f >= 0 && f < Mesh->FrameCount()) Mesh->Draw(f, dc, width, height);
+}
+
+void TMorphFrame::RepaintFrames(std::int16_t from, std::int16_t to) {
+  for (TFrameView* view : {StartView, FinalView, BackgroundView})
+    if (view && view->GetFrame() >= from && view->GetFrame() <= to) view->Invalidate();
+}
+
+void TMorphFrame::RepaintRect(std::int16_t frame, const TRect16& rect) {
+  for (TFrameView* view : {StartView, FinalView, BackgroundView})
+    if (view && view->GetFrame() == frame) view->InvalidateMeshRect(rect);
+}
+
+void TMorphFrame::RepaintShape(std::int16_t from, std::int16_t to, const TMeshShape& shape) {
+  for (TFrameView* view : {StartView, FinalView, BackgroundView}) {
+    if (!view) continue;
+    const std::int16_t c = view->GetFrame();
+    if (c >= from && c <= to && (c < Frames)) view->InvalidateMeshRect(shape.Bounds(c));
+  }
+}
+
+void TMorphFrame::SetViewFrames(std::int16_t f) {
+  for (TFrameView* view : {StartView, FinalView, BackgroundView})
+    if (view) view->SetFrame(f);
+}
+
+}  // namespace quelvane

@@ -1,0 +1,36 @@
+#include "app/ResultWindow.h"
+
+#include "app/MorphFrame.h"
+
+namespace quelvane {
+
+TResultWindow::TResultWindow(TMorphFrame& frame, const char* name, QWidget* parent)
+    : TAnimWindow(frame, name, parent), MainFrame(frame) {
+  ZoomWidth = 320;
+  ZoomHeight = 200;
+  Dib = std::make_unique<TDib24>(320, 200);
+  Responses.Add(WM_TIMER, [this](WPARAM, LPARAM) {
+    Generator.WMTimer();
+    return LPARAM{0};
+  });
+}
+
+TResultWindow::~TResultWindow() {
+  // The frame's count goes with it; the run ends quietly.
+  if (Generator.Running()) Generator.StopGenerating();
+}
+
+bool TResultWindow::StartGenerating(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
+                                    std::int16_t from, std::int16_t to, std::int16_t kind) {
+  return Generator.StartGenerating(start, final, background, mesh, from, to, kind);
+}
+
+void TResultWindow::UpdateCaption(std::int16_t mode, std::int16_t frame) {
+  Mode = mode;
+  Frame = frame;
+  TAnimWindow::UpdateCaption();
+}
+
+void TResultWindow::ChangeGenerating(int delta) { MainFrame.Generating = static_cast<std::int16_t>(MainFrame.Generating + delta); }
+
+}  // namespace quelvane

@@ -1,0 +1,37 @@
+// The Result window: generates the frames into its picture on its timer.
+#pragma once
+
+#include "app/AnimWindow.h"
+#include "render/FrameGenerator.h"
+
+namespace quelvane {
+
+class TMorphFrame;
+
+class TResultWindow : public TAnimWindow, public TGeneratorHost {
+  Q_OBJECT
+
+ public:
+  TResultWindow(TMorphFrame& frame, const char* name, QWidget* parent = nullptr);
+  ~TResultWindow() override;
+
+  bool StartGenerating(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
+                       std::int16_t from, std::int16_t to, std::int16_t kind);
+  void StopGenerating() { Generator.StopGenerating(); }
+  TFrameGenerator& GeneratorState() { return Generator; }
+
+  // TGeneratorHost
+  TDib* ResultPicture() override { return Dib.get(); }
+  void SetTimer(int id, int milliseconds) override { Timers.Set(id, milliseconds); }
+  void KillTimer(int id) override { Timers.Kill(id); }
+  void UpdateCaption(std::int16_t mode, std::int16_t frame) override;
+  void InvalidateMeshRect(const TRect16& rect) override { TAnimWindow::InvalidateMeshRect(rect); }
+  void InvalidateAll() override { Invalidate(); }
+  void ChangeGenerating(int delta) override;
+
+ private:
+  TMorphFrame& MainFrame;
+  TFrameGenerator Generator{*this};
+};
+
+}  // namespace quelvane

@@ -1,0 +1,72 @@
+#include "platform/qt/UserInterface.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "platform/qt/Dialog.h"
+
+namespace quelvane {
+
+TUserInterface& TUserInterface::Hooks() {
+  static TUserInterface hooks;
+  return hooks;
+}
+
+void TUserInterface::ShowMessage(const QString& text, const QString& caption) {
+  if (Hooks().MessageBox) {
+    Hooks().MessageBox(text, caption);
+    return;
+  }
+  // No owner, OK only, no icon, modal for the whole program.
+  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+namespace {
+
+QString Filter(const TFileRequest& r) { return r.FilterName + " (" + r.Pattern + ")"; }
+
+QString WithExtension(QString path, const TFileRequest& r) {
+  if (!r.DefaultExtension.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += "." + r.DefaultExtension;
+  return path;
+}
+
+}  // namespace
+
+std::optional<QString> TUserInterface::AskOpenFile(const TFileRequest& request) {
+  if (Hooks().OpenFile) return Hooks().OpenFile(request);
+  const QString path = QFileDialog::getOpenFileName(request.Owner, QString(), QString(), Filter(request));
+  if (path.isEmpty()) return std::nullopt;
+  return WithExtension(path, request);
+}
+
+std::optional<QString> TUserInterface::AskSaveFile(const TFileRequest& request) {
+  if (Hooks().SaveFile) return Hooks().SaveFile(request);
+  QFileDialog::Options options;
+  if (!request.OverwritePrompt) options |= QFileDialog::DontConfirmOverwrite;
+  const QString path =
+      QFileDialog::getSaveFileName(request.Owner, QString(), QString(), Filter(request), nullptr, options);
+  if (path.isEmpty()) return std::nullopt;
+  return WithExtension(path, request);
+}
+
+std::optional<TColor> TUserInterface::AskColor(QWidget* owner) {
+  if (Hooks().ChooseColor) return Hooks().ChooseColor(owner);
+  QColorDialog dialog(Qt::black, owner);
+  for (int i = 0; i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, Qt::white);
+  dialog.setOption(QColorDialog::NoButtons, false);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QColor c = dialog.selectedColor();
+  return TColor{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                static_cast<std::uint8_t>(c.blue())};
+}
+
+int TUserInterface::Run(TDialog& dialog) {
+  if (Hooks().ExecDialog) return Hooks().ExecDialog(dialog);
+  return dialog.exec();
+}
+
+}  // namespace quelvane

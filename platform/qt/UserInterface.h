@@ -1,0 +1,54 @@
+// The program's questions to the user — message boxes, file dialogs, the
+// colour dialog and its own modal dialogs — behind hooks that tests set to
+// answer without a person. Unset hooks put up the real Qt dialogs.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include "platform/DeviceContext.h"
+#include "platform/MessageSink.h"
+
+namespace quelvane {
+
+class TDialog;
+
+struct TFileRequest {
+  QWidget* Owner = nullptr;
+  QString FilterName;   // "Windows bitmap"
+  QString Pattern;      // "*.bmp"
+  QString DefaultExtension;
+  bool MustExist = true;        // open: the file and its path must exist
+  bool OverwritePrompt = false;  // save
+};
+
+class TUserInterface {
+ public:
+  std::function<void(const QString& text, const QString& caption)> MessageBox;
+  std::function<std::optional<QString>(const TFileRequest&)> OpenFile;
+  std::function<std::optional<QString>(const TFileRequest&)> SaveFile;
+  std::function<std::optional<TColor>(QWidget* owner)> ChooseColor;
+  // Runs a modal dialog and returns its result (1 Ok, 2 Cancel).
+  std::function<int(TDialog&)> ExecDialog;
+
+  static TUserInterface& Hooks();
+
+  static void ShowMessage(const QString& text, const QString& caption = QString());
+  static std::optional<QString> AskOpenFile(const TFileRequest& request);
+  static std::optional<QString> AskSaveFile(const TFileRequest& request);
+  static std::optional<TColor> AskColor(QWidget* owner);
+  static int Run(TDialog& dialog);
+};
+
+// The core's messages, shown as message boxes.
+class TMessageBoxSink : public TMessageSink {
+ public:
+  void Show(const std::string& text, const std::string& caption) override {
+    TUserInterface::ShowMessage(QString::fromStdString(text), QString::fromStdString(caption));
+  }
+};
+
+}  // namespace quelvane

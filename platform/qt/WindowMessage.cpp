@@ -1,0 +1,24 @@
+#include "platform/qt/WindowMessage.h"
+
+#include <QCoreApplication>
+
+namespace quelvane {
+
+QEvent::Type TWindowMessageEvent::EventType() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+void PostMessage(QObject* target, unsigned message, WPARAM wParam, LPARAM lParam) {
+  if (target) QCoreApplication::postEvent(target, new TWindowMessageEvent(message, wParam, lParam));
+}
+
+bool TResponseTable::Dispatch(unsigned message, WPARAM wParam, LPARAM lParam, LPARAM* result) const {
+  const auto it = Entries.find(message);
+  if (it == Entries.end()) return false;
+  const LPARAM r = it->second(wParam, lParam);
+  if (result) *result = r;
+  return true;
+}
+
+}  // namespace quelvane
