@@ -17,11 +17,14 @@ TMorphApp::TMorphApp() { InitResources(); }
 
 TMorphApp::~TMorphApp() {
   if (qApp) qApp->removeEventFilter(this);
+  Frame.reset();
+  SetMessageSink(PreviousSink);
 }
 
 void TMorphApp::InitMainWindow() { Frame = std::make_unique<TMorphFrame>(QString::fromLatin1(Name)); }
 
 void TMorphApp::InitInstance() {
+  PreviousSink = SetMessageSink(&Messages);
   InitMainWindow();
   Frame->show();
   Accelerators = LoadAccelerators(QStringLiteral(":/Accelerators"));

@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/qt/UserInterface.h"
+
 namespace quelvane {
 
 class TMorphFrame;
@@ -35,6 +37,8 @@ class TMorphApp : public QObject {
 
  private:
   std::unique_ptr<TMorphFrame> Frame;
+  TMessageBoxSink Messages;  // the core's messages become message boxes
+  TMessageSink* PreviousSink = nullptr;
 };
 
 }  // namespace quelvane

@@ -108,9 +108,10 @@ TMorphFrame::~TMorphFrame() {
 }
 
 QString TMorphFrame::BuildHelpPath(const QString& modulePath) {
-  // The directory part ends at the last separator; none leaves the name whole.
+  // The directory part ends at the last separator; none leaves the name
+  // whole. A path's first character counts too: "/" is the root here.
   int cut = -1;
-  for (int i = static_cast<int>(modulePath.size()) - 1; i > 0; --i) {
+  for (int i = static_cast<int>(modulePath.size()) - 1; i >= 0; --i) {
     if (modulePath[i] == QLatin1Char('/') || modulePath[i] == QLatin1Char('\\') || modulePath[i] == QLatin1Char(':')) {
       cut = i;
       break;

@@ -1,0 +1,159 @@
+// The frame's commands end to end: projects, the output resolution, the
+// point size, the pens, and a morph run on the Result window's timer.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "image/BmpFile.h"
+#include "tests/app/GuiFixture.h"
+
+namespace quelvane {
+
+class CommandsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  const QString Examples = QStringLiteral(QUELVANE_EXAMPLES);
+
+ private slots:
+  void openingAProjectAdoptsItsFrames() {
+    test::Gui gui;
+    QTemporaryDir dir;
+    auto mesh = TMorphMesh::Create(nullptr, 12);
+    QVERIFY(mesh->Save(dir.filePath("p.mrf").toStdString()));
+    gui.Frame->StartView->SetFrame(20);
+    gui.NextFile = dir.filePath("p.mrf");
+    gui.Frame->DispatchCommand(CM_FILEOPEN);
+    QCOMPARE(gui.Requests.back().Pattern, QStringLiteral("*.mrf"));
+    QCOMPARE(gui.Frame->Frames, std::int16_t{12});
+    QCOMPARE(gui.Frame->FinalView->Caption(), QStringLiteral("Final:12"));
+    QCOMPARE(gui.Frame->StartView->Caption(), QStringLiteral("Start:12"));  // brought into range
+  }
+
+  void openWhilePlayingAsksButReadsNothing() {
+    test::Gui gui;
+    gui.Frame->Playing = 1;
+    gui.NextFile = Examples + "/faces.mrf";
+    gui.Frame->DispatchCommand(CM_FILEOPEN);
+    gui.Frame->Playing = 0;
+    QCOMPARE(gui.Requests.size(), std::size_t{1});
+    QCOMPARE(gui.Frame->Mesh->PointCount(), std::int16_t{0});
+  }
+
+  void savingWritesTheProjectAndSaysSoWhenItCant() {
+    test::Gui gui;
+    QTemporaryDir dir;
+    gui.Frame->Mesh->AddOrPick(0, TRect16{10, 10, 20, 20});
+    gui.NextFile = dir.filePath("out.mrf");
+    gui.Frame->DispatchCommand(CM_FILESAVEAS);
+    QVERIFY(QFile::exists(dir.filePath("out.mrf")));
+    QVERIFY(gui.Requests.back().OverwritePrompt);
+    gui.NextFile = dir.filePath("no/such/dir/out.mrf");
+    gui.Frame->DispatchCommand(CM_FILESAVE);
+    QCOMPARE(gui.Messages, QStringList{"Can't write the project file"});
+  }
+
+  void outputResolutionReplacesTheResultPicture() {
+    test::Gui gui;
+    TResultWindow& result = *gui.Frame->ResultView;
+    const TDib* before = result.Dib.get();
+    QString shown;
+    gui.Answer = [&](TDialog& d) {
+      shown = d.GetDlgItemText(ID_X) + "x" + d.GetDlgItemText(ID_Y);
+      return test::Type({})(d);
+    };
+    gui.Frame->DispatchCommand(CM_RESOLUTION);
+    QCOMPARE(shown, QStringLiteral("320x200"));
+    QCOMPARE(result.Dib.get(), before);  // unchanged: nothing done
+    gui.Answer = test::Type({{ID_X, "64"}, {ID_Y, "48"}});
+    gui.Frame->DispatchCommand(CM_RESOLUTION);
+    QCOMPARE(result.Dib->Width(), std::int16_t{64});
+    QCOMPARE(result.Dib->Height(), std::int16_t{48});
+    QVERIFY(gui.Messages.isEmpty());
+    gui.Answer = test::Type({{ID_X, "0"}, {ID_Y, "48"}});
+    gui.Frame->DispatchCommand(CM_RESOLUTION);
+    QCOMPARE(result.Dib->Width(), std::int16_t{64});  // no picture of no size: the old size stays
+  }
+
+  void pointSizeAndPenColours() {
+    test::Gui gui;
+    gui.Answer = test::Type({{ID_VALUE, "5"}});
+    gui.Frame->DispatchCommand(CM_POINTSIZE);
+    QCOMPARE(TMorphMesh::PointSize, std::int16_t{5});
+    gui.NextColour = TColor{0, 0, 255};
+    gui.Frame->DispatchCommand(CM_LINECOLOR);
+    QCOMPARE(gui.Frame->Mesh->LineColorPen().Color, (TColor{0, 0, 255}));
+    QCOMPARE(gui.Frame->Mesh->PointColorPen().Color, (TColor{255, 0, 0}));
+    gui.NextColour.reset();
+    gui.Frame->DispatchCommand(CM_POINTCOLOR);
+    QCOMPARE(gui.Frame->Mesh->PointColorPen().Color, (TColor{255, 0, 0}));
+    TMorphMesh::PointSize = 3;
+  }
+
+  void morphFromToRunsOnTheTimerAndWritesTheFrames() {
+    test::Gui gui;
+    QTemporaryDir dir;
+    const QString home = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    TMorphFrame& f = *gui.Frame;
+    f.StartView->LoadPicture(Examples + "/start8.bmp");
+    f.Client()->setActiveSubWindow(f.FinalView->SubWindow());
+    gui.NextFile = Examples + "/final24.bmp";
+    f.DispatchCommand(CM_OPENPICTURE);
+    gui.NextFile = Examples + "/faces.mrf";
+    f.DispatchCommand(CM_FILEOPEN);
+    QCOMPARE(f.Mesh->TriangleCount() > 0, true);
+    gui.Answer = test::Type({{ID_FROM, "15"}, {ID_TO, "15"}});
+    f.DispatchCommand(CM_MORPH);
+    QCOMPARE(gui.DialogCaptions.back(), QStringLiteral("Morph"));
+    QCOMPARE(f.Generating, std::int16_t{1});
+    QCOMPARE(f.ResultView->Caption(), QStringLiteral("Animating:15"));
+    // Busy: a second start and New are refused without a dialog.
+    const int dialogs = gui.DialogCaptions.size();
+    f.DispatchCommand(CM_WARP);
+    f.DispatchCommand(CM_FILENEW);
+    QCOMPARE(gui.DialogCaptions.size(), dialogs);
+    QVERIFY(QTest::qWaitFor([&] { return f.Generating == 0; }, 30000));
+    QCOMPARE(f.ResultView->Caption(), QStringLiteral("Result:15"));
+    QVERIFY(QFile::exists(dir.filePath("00000014.tga")));
+    QCOMPARE(QFileInfo(dir.filePath("00000014.tga")).size(), qint64{18 + 320 * 200 * 3});
+    QDir::setCurrent(home);
+  }
+
+  void stopEndsARunAtOnce() {
+    test::Gui gui;
+    QTemporaryDir dir;
+    const QString home = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    TMorphFrame& f = *gui.Frame;
+    f.StartView->LoadPicture(Examples + "/start24.bmp");
+    f.FinalView->LoadPicture(Examples + "/final24.bmp");
+    f.Mesh->Load((Examples + "/faces.mrf").toStdString());
+    PostMessage(&f, WM_WARPFRAME, 3, 0);
+    test::Gui::Settle();
+    QCOMPARE(f.Generating, std::int16_t{1});
+    QCOMPARE(f.ResultView->Caption(), QStringLiteral("Warping:4"));
+    PostMessage(&f, WM_STOP, 0, 0);
+    test::Gui::Settle();
+    QCOMPARE(f.Generating, std::int16_t{0});
+    QVERIFY(QDir(dir.path()).isEmpty());
+    PostMessage(&f, WM_STOP, 0, 0);  // nothing to stop
+    test::Gui::Settle();
+    QCOMPARE(f.Generating, std::int16_t{0});
+    QDir::setCurrent(home);
+  }
+
+  void morphNeedsBothPictures() {
+    test::Gui gui;
+    gui.Answer = test::Type({});
+    gui.Frame->DispatchCommand(CM_MORPH);
+    QCOMPARE(gui.Frame->Generating, std::int16_t{0});
+    QCOMPARE(gui.Frame->ResultView->Caption(), QStringLiteral("Result:1"));
+  }
+};
+
+}  // namespace quelvane
+
+QTEST_MAIN(quelvane::CommandsTest)
+#include "CommandsTest.moc"

@@ -1,0 +1,281 @@
+// The main frame: start-up, the menu, the accelerator, the children that
+// don't close, activation, help, About and Exit, and the New command.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "platform/qt/HelpViewer.h"
+#include "tests/app/GuiFixture.h"
+
+namespace quelvane {
+
+class FrameTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startUpShowsTheFiveWindowsTiledWithStartActive() {
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    QCOMPARE(f.windowTitle(), QStringLiteral("Quelvane v1.0"));
+    QCOMPARE(f.StartView->Caption(), QStringLiteral("Start:1"));
+    QCOMPARE(f.FinalView->Caption(), QStringLiteral("Final:30"));
+    QCOMPARE(f.BackgroundView->Caption(), QStringLiteral("Background:1"));
+    QCOMPARE(f.ResultView->Caption(), QStringLiteral("Result:1"));
+    QCOMPARE(f.StartView->SubWindow()->windowTitle(), QStringLiteral("Start:1"));
+    QCOMPARE(f.ActiveChild(), static_cast<TPictureWindow*>(f.StartView));
+    QCOMPARE(f.Frames, std::int16_t{30});
+    QVERIFY(f.Mesh);
+    QCOMPARE(f.Mesh->FrameCount(), std::int16_t{30});
+    QCOMPARE(f.Generating, std::int16_t{0});
+    QCOMPARE(f.Playing, std::int16_t{0});
+    // Tiled: the four children share the client without overlapping.
+    const auto children = f.Client()->subWindowList();
+    QCOMPARE(children.size(), 4);
+    const QRect client = f.Client()->viewport()->rect();
+    for (int i = 0; i < 4; ++i) {
+      QVERIFY(client.contains(children[i]->geometry()));
+      for (int j = i + 1; j < 4; ++j) QVERIFY(!children[i]->geometry().intersects(children[j]->geometry()));
+    }
+    // The result picture starts black at 320 × 200.
+    QCOMPARE(f.ResultView->Dib->Width(), std::int16_t{320});
+    QCOMPARE(f.ResultView->Dib->Height(), std::int16_t{200});
+    QVERIFY(!f.StartView->Dib);
+    // The tool box floats over the client, not among the MDI children.
+    QVERIFY(f.ToolBox->isVisible());
+    QCOMPARE(f.ToolBox->Title(), QStringLiteral("ToolBox"));
+    QCOMPARE(f.ToolBox->parentWidget(), static_cast<QWidget*>(&f));
+    QVERIFY(ToolBoxOnTop(f));
+  }
+
+  void menuHasEveryItemWithItsCommand_data() {
+    QTest::addColumn<QString>("popup");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("File") << "&File"
+                          << QStringList{"&New..=24329", "&Open...=24330", "&Save=24333", "Save &as...=24334", "-",
+                                         "Open Picture...=36", "-", "E&xit=24340"};
+    QTest::newRow("Animator") << "&Animator"
+                              << QStringList{"&Morph From..To=2", "&Warp From..To=3", "Set &resolution...=10"};
+    QTest::newRow("Config") << "&Config"
+                            << QStringList{"&Window=14", "&Point size...=19", "Point &color...=20",
+                                           "&Selected point color...=21", "&Line color...=22"};
+    QTest::newRow("Window") << "&Window"
+                            << QStringList{"&Cascade=24337", "&Tile=24336", "Arrange &Icons=24335", "-"};
+    QTest::newRow("Help") << "&Help" << QStringList{"&Index...=35", "&About...=34"};
+  }
+
+  void menuHasEveryItemWithItsCommand() {
+    QFETCH(QString, popup);
+    QFETCH(QStringList, items);
+    test::Gui gui;
+    QMenu* menu = nullptr;
+    QStringList titles;
+    for (QAction* a : gui.Frame->menuBar()->actions()) {
+      titles << a->text();
+      if (a->text() == popup) menu = a->menu();
+    }
+    QCOMPARE(titles, (QStringList{"&File", "&Animator", "&Config", "&Window", "&Help"}));
+    QVERIFY(menu);
+    QStringList got;
+    for (QAction* a : menu->actions())
+      got << (a->isSeparator() ? QStringLiteral("-") : a->text() + "=" + a->property("command").toString());
+    QCOMPARE(got, items);
+  }
+
+  void windowMenuListsTheChildren() {
+    test::Gui gui;
+    QMenu* menu = gui.Frame->findChild<QMenu*>(QStringLiteral("MenuWindow"));
+    QVERIFY(menu);
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QStringList got;
+    for (QAction* a : menu->actions()) got << a->text();
+    QCOMPARE(got.mid(4).size(), 4);
+    QVERIFY(got.join(' ').contains("Final:30"));
+  }
+
+  void lowercaseNStartsNewAndUppercaseDoesNot() {
+    test::Gui gui;
+    QTest::keyClick(gui.Frame->StartView->viewport(), 'N');
+    test::Gui::Settle();
+    QVERIFY(gui.DialogCaptions.isEmpty());
+    QTest::keyClick(gui.Frame->StartView->viewport(), 'n');
+    test::Gui::Settle();
+    QCOMPARE(gui.DialogCaptions, QStringList{"Set the amount of frames"});
+  }
+
+  void acceleratorTableComesFromTheResource() {
+    test::Gui gui;
+    QCOMPARE(gui.App->Accelerators.size(), std::size_t{1});
+    QCOMPARE(gui.App->Accelerators.at(QChar('n')), CM_FILENEW);
+  }
+
+  void noChildClosesOnItsOwnButTheFrameDoes() {
+    test::Gui gui;
+    for (TPictureWindow* w : Views(*gui.Frame)) {
+      w->SubWindow()->close();
+      QVERIFY(w->SubWindow()->isVisible());
+    }
+    QCOMPARE(gui.Frame->Client()->subWindowList().size(), 4);
+    QVERIFY(gui.Frame->close());
+  }
+
+  void activatingAPictureWindowRaisesTheToolBox() {
+    test::Gui gui;
+    gui.Frame->ToolBox->lower();
+    QVERIFY(!ToolBoxOnTop(*gui.Frame));
+    gui.Frame->Client()->setActiveSubWindow(gui.Frame->FinalView->SubWindow());
+    test::Gui::Settle();
+    QVERIFY(ToolBoxOnTop(*gui.Frame));
+  }
+
+  void aViewMessageToTheResultWindowDoesNothing() {
+    test::Gui gui;
+    gui.Frame->Client()->setActiveSubWindow(gui.Frame->ResultView->SubWindow());
+    for (unsigned m : {WM_NEXTFRAME, WM_PREVFRAME, WM_SETFRAME, WM_PLAY})
+      PostMessage(gui.Frame->ResultView, m, 3, MakeLong(0, 5));
+    test::Gui::Settle();
+    QCOMPARE(gui.Frame->ResultView->Caption(), QStringLiteral("Result:1"));
+  }
+
+  void helpPathIsBesideTheExecutable_data() {
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("help");
+    QTest::newRow("directory") << "/opt/quelvane/bin/quelvane" << "/opt/quelvane/bin/quelvane.hlp";
+    QTest::newRow("root") << "/quelvane" << "/quelvane.hlp";
+    QTest::newRow("drive root") << "C:\\QUELVANE.EXE" << "C:\\quelvane.hlp";
+    QTest::newRow("long") << QString(300, 'd') + "/quelvane" << QString(300, 'd') + "/quelvane.hlp";
+    QTest::newRow("no directory") << "quelvane" << "quelvanequelvane.hlp";
+  }
+
+  void helpPathIsBesideTheExecutable() {
+    QFETCH(QString, module);
+    QFETCH(QString, help);
+    QCOMPARE(TMorphFrame::BuildHelpPath(module), help);
+  }
+
+  void helpIndexOpensTheHelpAndExitClosesIt() {
+    test::Gui gui;
+    QVERIFY(gui.Frame->HelpPath.endsWith("/quelvane.hlp"));
+    gui.Frame->DispatchCommand(CM_HELPINDEX);
+    QTextBrowser* help = THelpViewer::Window();
+    QVERIFY(help && help->isVisible());
+    QVERIFY(help->toPlainText().contains("first morph"));
+    gui.Frame->DispatchCommand(CM_EXIT);
+    test::Gui::Settle();
+    QVERIFY(!THelpViewer::Window());
+    QVERIFY(!gui.Frame->isVisible());
+    QVERIFY(!gui.Frame->Mesh);
+  }
+
+  void closingTheFrameLeavesTheHelpOpen() {
+    test::Gui gui;
+    gui.Frame->DispatchCommand(CM_HELPINDEX);
+    gui.Frame->close();
+    QVERIFY(THelpViewer::Window() && THelpViewer::Window()->isVisible());
+    THelpViewer::WinHelp(gui.Frame->HelpPath, HELP_QUIT);
+  }
+
+  void aboutShowsTheAboutDialog() {
+    test::Gui gui;
+    QString text;
+    gui.Answer = [&](TDialog& d) {
+      for (QLabel* l : d.findChildren<QLabel*>()) text += l->text() + "\n";
+      d.Press(IDOK);
+      return d.result();
+    };
+    gui.Frame->DispatchCommand(CM_ABOUT);
+    QCOMPARE(gui.DialogCaptions, QStringList{"About"});
+    QVERIFY(text.contains("Quelvane v1.0"));
+  }
+
+  void newWithTheSameAmountEmptiesTheProject() {
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    f.Mesh->AddOrPick(0, TRect16{100, 100, 110, 110});
+    TMorphMesh::PointSize = 7;
+    f.StartView->SetFrame(4);
+    gui.Answer = test::Type({});
+    f.DispatchCommand(CM_FILENEW);
+    QCOMPARE(f.Mesh->PointCount(), std::int16_t{0});
+    QCOMPARE(TMorphMesh::PointSize, std::int16_t{3});
+    QCOMPARE(f.StartView->Caption(), QStringLiteral("Start:1"));
+    QCOMPARE(f.FinalView->Caption(), QStringLiteral("Final:30"));
+  }
+
+  void newWithTooManyFramesKeepsTheAmount() {
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    f.StartView->SetFrame(4);
+    gui.Answer = test::Type({{ID_VALUE, "43"}});
+    f.DispatchCommand(CM_FILENEW);
+    QCOMPARE(f.Frames, std::int16_t{30});
+    QCOMPARE(f.Mesh->FrameCount(), std::int16_t{30});
+    QCOMPARE(f.StartView->Caption(), QStringLiteral("Start:5"));
+    QCOMPARE(f.FinalView->Caption(), QStringLiteral("Final:30"));
+    QVERIFY(gui.Messages.isEmpty());
+    gui.Answer = test::Type({{ID_VALUE, "12"}});
+    f.DispatchCommand(CM_FILENEW);
+    QCOMPARE(f.FinalView->Caption(), QStringLiteral("Final:12"));
+  }
+
+  void newIsRefusedWhileBusy() {
+    test::Gui gui;
+    gui.Frame->Playing = 1;
+    gui.Frame->DispatchCommand(CM_FILENEW);
+    gui.Frame->Playing = 0;
+    gui.Frame->Generating = 1;
+    gui.Frame->DispatchCommand(CM_FILENEW);
+    gui.Frame->Generating = 0;
+    QVERIFY(gui.DialogCaptions.isEmpty());
+  }
+
+  void captionsFollowTheModeAndFrame() {
+    test::Gui gui;
+    TResultWindow& r = *gui.Frame->ResultView;
+    r.Mode = MODE_MORPH;
+    r.Frame = 4;
+    r.TAnimWindow::UpdateCaption();
+    QCOMPARE(r.Caption(), QStringLiteral("Animating:5"));
+    r.Mode = MODE_WARP;
+    r.TAnimWindow::UpdateCaption();
+    QCOMPARE(r.Caption(), QStringLiteral("Warping:5"));
+    r.Mode = MODE_IDLE;
+    r.TAnimWindow::UpdateCaption();
+    QCOMPARE(r.Caption(), QStringLiteral("Result:5"));
+    gui.Frame->StartView->Mode = MODE_PLAY;
+    gui.Frame->StartView->SetFrame(11);
+    QCOMPARE(gui.Frame->StartView->Caption(), QStringLiteral("Playing:12"));
+  }
+
+  void meshRectanglesBecomeWindowRectangles() {
+    test::Gui gui;
+    TFrameView& v = *gui.Frame->StartView;
+    v.StretchToWindow = 0;
+    v.SubWindow()->resize(150, 100);
+    v.SetZoom(200, 100);
+    QCOMPARE(v.MeshRectToWindow({8192, 8192, 8193, 8193}), (TRect16{97, 47, 103, 53}));
+    v.SetZoom(2000, 1000);
+    v.ScrollTo(40, 10);
+    QCOMPARE(v.XPos(), 40);
+    QCOMPARE(v.YPos(), 10);
+    v.ZoomWidth = 200;
+    v.ZoomHeight = 100;
+    QCOMPARE(v.MeshRectToWindow({8192, 8192, 8193, 8193}), (TRect16{57, 37, 63, 43}));
+  }
+
+ private:
+  static bool ToolBoxOnTop(TMorphFrame& f) {
+    const QObjectList kids = f.children();
+    return kids.indexOf(f.ToolBox) > kids.indexOf(f.Client());
+  }
+  static std::vector<TPictureWindow*> Views(TMorphFrame& f) {
+    return {f.StartView, f.FinalView, f.BackgroundView, f.ResultView};
+  }
+};
+
+}  // namespace quelvane
+
+QTEST_MAIN(quelvane::FrameTest)
+#include "FrameTest.moc"

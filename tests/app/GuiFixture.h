@@ -1,0 +1,79 @@
+// The whole program started for a test, with every question to the user
+// answered by the test.
+#pragma once
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "app/FrameView.h"
+#include "app/SmallDialogs.h"
+#include "app/MorphApp.h"
+#include "app/MorphFrame.h"
+#include "app/ResultWindow.h"
+#include "app/ToolWnd.h"
+#include "platform/qt/Dialog.h"
+#include "platform/qt/UserInterface.h"
+
+namespace quelvane::test {
+
+class Gui {
+ public:
+  Gui() {
+    auto& hooks = TUserInterface::Hooks();
+    hooks.MessageBox = [this](const QString& text, const QString& caption) {
+      Messages << text;
+      Captions << caption;
+    };
+    hooks.OpenFile = [this](const TFileRequest& r) {
+      Requests.push_back(r);
+      return NextFile;
+    };
+    hooks.SaveFile = hooks.OpenFile;
+    hooks.ChooseColor = [this](QWidget*) { return NextColour; };
+    hooks.ExecDialog = [this](TDialog& d) {
+      DialogCaptions << d.windowTitle();
+      if (Answer) return Answer(d);
+      d.Cancel();
+      return d.result();
+    };
+    App = std::make_unique<TMorphApp>();
+    App->InitInstance();
+    Frame = App->MainWindow();
+    QApplication::processEvents();
+  }
+  ~Gui() {
+    App.reset();
+    TUserInterface::Hooks() = TUserInterface();
+  }
+  // Lets posted messages arrive.
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+
+  std::unique_ptr<TMorphApp> App;
+  TMorphFrame* Frame = nullptr;
+  QStringList Messages, Captions, DialogCaptions;
+  std::vector<TFileRequest> Requests;
+  std::optional<QString> NextFile;
+  std::optional<TColor> NextColour;
+  // Answers each dialog; unset: Cancel.
+  std::function<int(TDialog&)> Answer;
+};
+
+// Ok with the given texts in the given controls.
+inline std::function<int(TDialog&)> Type(std::vector<std::pair<int, QString>> fields) {
+  return [fields](TDialog& d) {
+    for (const auto& [id, text] : fields) d.SetDlgItemText(id, text);
+    d.Press(IDOK);
+    return d.result();
+  };
+}
+
+}  // namespace quelvane::test

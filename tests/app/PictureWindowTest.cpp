@@ -1,0 +1,233 @@
+// Pictures opened into the active window and shown at their display size:
+// stretching, zoom, scroll ranges, size limits and the window options.
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "image/BmpFile.h"
+#include "image/WindowOptionsDialog.h"
+#include "tests/app/GuiFixture.h"
+
+namespace quelvane {
+
+class PictureWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir Dir;
+
+  QString Bitmap(const QString& name, std::int16_t w, std::int16_t h) {
+    TDib24 dib(w, h);
+    for (std::int16_t y = 0; y < h; ++y)
+      for (std::int16_t x = 0; x < w; ++x)
+        dib.WritePixel(x, y, TRgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 128});
+    const QString path = Dir.filePath(name);
+    TBmpFile().Write(path.toStdString(), dib);
+    return path;
+  }
+
+  // Opens a picture into the active window through the menu.
+  static void Open(test::Gui& gui, const QString& path) {
+    gui.NextFile = path;
+    gui.Frame->DispatchCommand(CM_OPENPICTURE);
+  }
+
+  static int Bar(const TPictureWindow& w) { return w.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &w); }
+
+ private slots:
+  void openPictureGoesToTheActiveWindowAndStretches() {
+    test::Gui gui;
+    TFrameView& start = *gui.Frame->StartView;
+    Open(gui, Bitmap("a.bmp", 640, 480));
+    QCOMPARE(gui.Requests.size(), std::size_t{1});
+    QCOMPARE(gui.Requests[0].FilterName, QStringLiteral("Windows bitmap"));
+    QCOMPARE(gui.Requests[0].Pattern, QStringLiteral("*.bmp"));
+    QCOMPARE(gui.Requests[0].DefaultExtension, QStringLiteral("bmp"));
+    QVERIFY(start.Dib);
+    QCOMPARE(start.Dib->Width(), std::int16_t{640});
+    QVERIFY(!gui.Frame->FinalView->Dib);
+    // Stretched to the whole client: nothing to scroll.
+    const QSize full = start.FullClientSize();
+    QCOMPARE(start.ZoomWidth, std::int16_t(full.width()));
+    QCOMPARE(start.ZoomHeight, std::int16_t(full.height()));
+    QCOMPARE(start.horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(start.verticalScrollBar()->maximum(), 0);
+    // Sizing the window follows with the display size.
+    start.SubWindow()->resize(300, 250);
+    QApplication::processEvents();
+    QCOMPARE(start.ZoomWidth, std::int16_t(start.FullClientSize().width()));
+  }
+
+  void unusableFilesKeepTheWindowsPicture() {
+    test::Gui gui;
+    Open(gui, Bitmap("a.bmp", 64, 48));
+    const TDib* before = gui.Frame->StartView->Dib.get();
+    Open(gui, Dir.filePath("missing.bmp"));
+    QFile bad(Dir.filePath("bad.bmp"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("BM and nothing more");
+    bad.close();
+    Open(gui, bad.fileName());
+    QCOMPARE(gui.Messages, (QStringList{"Can't open the bitmap file", "Couldn't create a bitmap from the file"}));
+    QCOMPARE(gui.Captions, (QStringList{"", ""}));
+    QCOMPARE(gui.Frame->StartView->Dib.get(), before);
+  }
+
+  void cancellingOrBeingBusyOpensNothing() {
+    test::Gui gui;
+    gui.NextFile.reset();
+    gui.Frame->DispatchCommand(CM_OPENPICTURE);
+    QVERIFY(!gui.Frame->StartView->Dib);
+    gui.Frame->Generating = 1;
+    Open(gui, Bitmap("a.bmp", 8, 8));
+    gui.Frame->Generating = 0;
+    QCOMPARE(gui.Requests.size(), std::size_t{1});  // no dialog while generating
+    QVERIFY(!gui.Frame->StartView->Dib);
+  }
+
+  void optionsDialogShowsTheWindowsValues() {
+    test::Gui gui;
+    TFrameView& start = *gui.Frame->StartView;
+    Open(gui, Bitmap("a.bmp", 640, 480));
+    start.Dib->DisablePrestretch();
+    QString x, y;
+    bool stretch = false, prestretch = true;
+    gui.Answer = [&](TDialog& d) {
+      x = d.GetDlgItemText(ID_ZOOMX);
+      y = d.GetDlgItemText(ID_ZOOMY);
+      stretch = d.IsDlgButtonChecked(ID_STRETCH);
+      prestretch = d.IsDlgButtonChecked(ID_PRESTRETCH);
+      d.Press(ID_NORMALRES);  // writes 640 and 480 at once
+      x += "/" + d.GetDlgItemText(ID_ZOOMX);
+      y += "/" + d.GetDlgItemText(ID_ZOOMY);
+      d.Cancel();
+      return d.result();
+    };
+    const std::int16_t zoom = start.ZoomWidth;
+    gui.Frame->DispatchCommand(CM_WINDOWOPTIONS);
+    QCOMPARE(gui.DialogCaptions, QStringList{"Window options"});
+    QCOMPARE(x, QString::number(zoom) + "/640");
+    QCOMPARE(y, QString::number(start.ZoomHeight) + "/480");
+    QVERIFY(stretch);
+    QVERIFY(!prestretch);
+    // Cancelled: nothing changed.
+    QCOMPARE(start.ZoomWidth, zoom);
+    QCOMPARE(start.StretchToWindow, std::int16_t{1});
+  }
+
+  void turningStretchingOffKeepsTheStretchedSize() {
+    test::Gui gui;
+    TFrameView& start = *gui.Frame->StartView;
+    Open(gui, Bitmap("a.bmp", 640, 480));
+    const std::int16_t w = start.ZoomWidth, h = start.ZoomHeight;
+    gui.Answer = [](TDialog& d) {
+      d.CheckDlgButton(ID_STRETCH, false);
+      d.Press(IDOK);
+      return d.result();
+    };
+    gui.Frame->DispatchCommand(CM_WINDOWOPTIONS);
+    QCOMPARE(start.StretchToWindow, std::int16_t{0});
+    QCOMPARE(start.ZoomWidth, w);
+    QCOMPARE(start.ZoomHeight, h);
+  }
+
+  void normalResolutionLimitsTheWindowAndScrollsInEightPixelSteps() {
+    test::Gui gui;
+    TFrameView& start = *gui.Frame->StartView;
+    Open(gui, Bitmap("a.bmp", 640, 480));
+    gui.Answer = [](TDialog& d) {
+      d.CheckDlgButton(ID_STRETCH, false);
+      d.Press(ID_NORMALRES);
+      d.Press(IDOK);
+      return d.result();
+    };
+    gui.Frame->DispatchCommand(CM_WINDOWOPTIONS);
+    QCOMPARE(start.ZoomWidth, std::int16_t{640});
+    QCOMPARE(start.ZoomHeight, std::int16_t{480});
+    // Never larger than the picture plus the window's frame.
+    QMdiSubWindow* frame = start.SubWindow();
+    const QSize border = frame->size() - start.FullClientSize();
+    QCOMPARE(frame->maximumSize(), QSize(640, 480) + border);
+    frame->resize(2000, 2000);
+    QCOMPARE(frame->size(), QSize(640, 480) + border);
+    // A smaller window scrolls.
+    frame->resize(300, 200);
+    QApplication::processEvents();
+    const QSize full = start.FullClientSize();
+    QCOMPARE(start.horizontalScrollBar()->maximum(), 640 - full.width() - 1 + Bar(start));
+    QCOMPARE(start.verticalScrollBar()->maximum(), 480 - full.height() - 1 + Bar(start));
+    QCOMPARE(start.horizontalScrollBar()->singleStep(), 8);
+    QCOMPARE(start.verticalScrollBar()->singleStep(), 8);
+  }
+
+  void typedZoomIsTakenButLettersAndZeroAreNot() {
+    test::Gui gui;
+    TFrameView& start = *gui.Frame->StartView;
+    Open(gui, Bitmap("a.bmp", 64, 48));
+    gui.Answer = test::Type({{ID_ZOOMX, "abc"}, {ID_ZOOMY, "300"}});
+    auto untick = [&](TDialog& d) {
+      d.CheckDlgButton(ID_STRETCH, false);
+      d.CheckDlgButton(ID_PRESTRETCH, false);
+      return test::Type({{ID_ZOOMX, "abc"}, {ID_ZOOMY, "300"}})(d);
+    };
+    gui.Answer = untick;
+    gui.Frame->DispatchCommand(CM_WINDOWOPTIONS);
+    QCOMPARE(start.StretchToWindow, std::int16_t{0});
+    QCOMPARE(start.Dib->UsePrestretched, std::int16_t{0});
+    QCOMPARE(start.ZoomHeight, std::int16_t{300});
+    const std::int16_t width = start.ZoomWidth;
+    gui.Answer = test::Type({{ID_ZOOMX, "0"}, {ID_ZOOMY, "50"}});
+    gui.Frame->DispatchCommand(CM_WINDOWOPTIONS);
+    QCOMPARE(start.ZoomWidth, width);  // a display size of 0 is not applied
+    QCOMPARE(start.ZoomHeight, std::int16_t{300});
+  }
+
+  void optionsWithoutAPictureDoNothing() {
+    test::Gui gui;
+    gui.Frame->DispatchCommand(CM_WINDOWOPTIONS);
+    QVERIFY(gui.DialogCaptions.isEmpty());
+  }
+
+  void zoomFieldsTakeSevenCharactersAndShowUnsignedNumbers() {
+    test::Gui gui;
+    TWindowOptions options{-25536, 200, 10, 10, 1, 1};
+    TWindowOptionsDialog dialog(gui.Frame, &options);
+    gui.Answer = [](TDialog& d) {
+      auto* edit = qobject_cast<QLineEdit*>(d.Control(ID_ZOOMY));
+      edit->clear();
+      QTest::keyClicks(edit, "123456789");
+      d.Press(IDOK);
+      return d.result();
+    };
+    QCOMPARE(dialog.Execute(), IDOK);
+    QCOMPARE(dialog.GetDlgItemText(ID_ZOOMX), QStringLiteral("40000"));
+    QCOMPARE(dialog.GetDlgItemText(ID_ZOOMY), QStringLiteral("1234567"));
+    QCOMPARE(options.ZoomWidth, std::int16_t{-25536});  // 40000 read back
+    QCOMPARE(options.ZoomHeight, std::int16_t{200});    // too big to be a number
+  }
+
+  void aWindowWithoutAPictureAnswersThePaletteQueryWithZero() {
+    test::Gui gui;
+    LPARAM answer = -1;
+    QVERIFY(gui.Frame->FinalView->Dispatch(WM_QUERYNEWPALETTE, 0, 0, &answer));
+    QCOMPARE(answer, LPARAM{0});
+  }
+
+  void minimisedWindowsKeepTheirScrollRanges() {
+    test::Gui gui;
+    TFrameView& start = *gui.Frame->StartView;
+    Open(gui, Bitmap("a.bmp", 64, 48));
+    const std::int16_t zoom = start.ZoomWidth;
+    start.SubWindow()->showMinimized();
+    QApplication::processEvents();
+    QVERIFY(start.IsIconic());
+    QCOMPARE(start.ZoomWidth, zoom);
+  }
+};
+
+}  // namespace quelvane
+
+QTEST_MAIN(quelvane::PictureWindowTest)
+#include "PictureWindowTest.moc"
