@@ -101,6 +101,8 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
 
 TMorphFrame::~TMorphFrame() {
   // The windows go first: they refer to the frame and the project.
+  disconnect(ClientArea, nullptr, this, nullptr);
+  LastActive = nullptr;
   const auto children = ClientArea->subWindowList();
   for (QMdiSubWindow* child : children) delete child;
   StartView = FinalView = BackgroundView = nullptr;

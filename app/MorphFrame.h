@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -16,7 +18,6 @@
 #include "project/MorphMesh.h"
 
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 class Ui_COMMANDS;
 
@@ -109,7 +110,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
   QList<QAction*> WindowListActions;
   TResponseTable Responses;
   std::map<int, std::function<void()>> CommandResponses;
-  QMdiSubWindow* LastActive = nullptr;
+  QPointer<QMdiSubWindow> LastActive;
   bool Tiled = false;
 };
 

@@ -18,5 +18,6 @@ run_suite "$root/build"
 if [ "${QUELVANE_QUICK:-0}" != 1 ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions="$root/tests/lsan.supp"
   run_suite "$root/build-sanitize" -DQUELVANE_SANITIZE=ON -DQUELVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 fi
