@@ -238,11 +238,7 @@ bool TMorphFrame::Dispatch(unsigned message, WPARAM wParam, LPARAM lParam, LPARA
 }
 
 bool TMorphFrame::event(QEvent* e) {
-  if (e->type() == TWindowMessageEvent::EventType()) {
-    auto* m = static_cast<TWindowMessageEvent*>(e);
-    Dispatch(m->Message, m->WParam, m->LParam);
-    return true;
-  }
+  if (DispatchPosted(e, Responses)) return true;
   return QMainWindow::event(e);
 }
 

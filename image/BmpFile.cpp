@@ -103,12 +103,7 @@ bool TBmpFile::WriteTo(TByteSink& out, const TDib& picture) {
 }
 
 bool TBmpFile::Write(const std::string& path, const TDib& picture) {
-  TSafeFile file(path);
-  if (!file.Open() || !WriteTo(file, picture) || !file.Commit()) {
-    MessageBox(MsgCantWriteBitmap);
-    return false;
-  }
-  return true;
+  return WriteFile(path, [&](TByteSink& out) { return WriteTo(out, picture); }, MsgCantWriteBitmap);
 }
 
 }  // namespace quelvane

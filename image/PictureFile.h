@@ -1,10 +1,12 @@
 // Picture file formats. Format objects hold no state: make one for a call.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "image/Dib.h"
+#include "platform/SafeFile.h"
 
 namespace quelvane {
 
@@ -15,6 +17,12 @@ class TPictureFile {
   virtual bool Write(const std::string& path, const TDib& picture);
   // A new picture read from the file, or null. The base reads nothing.
   virtual std::unique_ptr<TDib> Read(const std::string& path);
+
+ protected:
+  // Writes the file completely or not at all; shows message and tells
+  // false when it could not be written.
+  static bool WriteFile(const std::string& path, const std::function<bool(TByteSink&)>& write,
+                        const char* message);
 };
 
 }  // namespace quelvane

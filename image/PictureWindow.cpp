@@ -139,11 +139,7 @@ void TPictureWindow::paintEvent(QPaintEvent* event) {
 }
 
 bool TPictureWindow::event(QEvent* e) {
-  if (e->type() == TWindowMessageEvent::EventType()) {
-    auto* m = static_cast<TWindowMessageEvent*>(e);
-    Dispatch(m->Message, m->WParam, m->LParam);
-    return true;
-  }
+  if (DispatchPosted(e, Responses)) return true;
   return QAbstractScrollArea::event(e);
 }
 

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "platform/MessageSink.h"
 
 namespace quelvane {
 namespace {
@@ -49,12 +48,7 @@ bool TTargaFile::WriteTo(TByteSink& out, const TDib& picture) {
 }
 
 bool TTargaFile::Write(const std::string& path, const TDib& picture) {
-  TSafeFile file(path);
-  if (!file.Open() || !WriteTo(file, picture) || !file.Commit()) {
-    MessageBox(MsgCantWriteTarga);
-    return false;
-  }
-  return true;
+  return WriteFile(path, [&](TByteSink& out) { return WriteTo(out, picture); }, MsgCantWriteTarga);
 }
 
 }  // namespace quelvane

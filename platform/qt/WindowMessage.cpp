@@ -21,4 +21,11 @@ bool TResponseTable::Dispatch(unsigned message, WPARAM wParam, LPARAM lParam, LP
   return true;
 }
 
+bool DispatchPosted(QEvent* event, const TResponseTable& table) {
+  if (event->type() != TWindowMessageEvent::EventType()) return false;
+  const auto* m = static_cast<TWindowMessageEvent*>(event);
+  table.Dispatch(m->Message, m->WParam, m->LParam);
+  return true;
+}
+
 }  // namespace quelvane

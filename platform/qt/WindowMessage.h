@@ -54,4 +54,7 @@ class TResponseTable {
   std::map<unsigned, Response> Entries;
 };
 
+// Answers a posted message event through table; false for other events.
+bool DispatchPosted(QEvent* event, const TResponseTable& table);
+
 }  // namespace quelvane

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestNames.h"
+
 #include <filesystem>
 #include <ostream>
 
@@ -63,12 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                     s[10] = static_cast<char>(0xFF);  // bfOffBits far beyond the file
                     return s;
                   }()}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+    test::NameByWhat());
 
 TEST(BmpFile, AMissingFileGivesOnlyTheOpenMessage) {
   TempDir dir;

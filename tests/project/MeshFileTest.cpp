@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/TestNames.h"
+
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -153,12 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"repeated vertex", With(35, {0, 0})},
                       BadFile{"repeated vertex set",
                               With(31, {2, 0}) + Bytes({2, 0, 1, 0, 0, 0})}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+    test::NameByWhat());
 
 TEST_F(MeshTest, AMissingFileIsNotLoaded) {
   TempDir dir;

@@ -42,12 +42,7 @@ class Generator : public ::testing::Test {
  protected:
   void SetUp() override {
     G.OutputDir = Dir.Path.string();
-    TCtrlPoint& a = B.Point(0, 0);
-    TCtrlPoint& b = B.Point(16383, 0);
-    TCtrlPoint& c = B.Point(0, 16383);
-    TCtrlPoint& d = B.Point(16383, 16383);
-    B.Triangle(a, b, c);
-    B.Triangle(b, d, c);
+    B.WholePicture();
   }
   bool StartRun(std::int16_t from, std::int16_t to, const TDib* background = nullptr,
                 std::int16_t kind = MODE_MORPH) {

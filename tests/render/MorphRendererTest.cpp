@@ -232,12 +232,7 @@ TEST_F(Renderer, PalettedSourcesGiveTheirPaletteColours) {
 }
 
 TEST_F(Renderer, TheLaterTriangleWinsOnASharedEdge) {
-  TCtrlPoint& a = B.Point(0, 0);
-  TCtrlPoint& b = B.Point(16383, 0);
-  TCtrlPoint& c = B.Point(0, 16383);
-  TCtrlPoint& d = B.Point(16383, 16383);
-  B.Triangle(a, b, c);
-  B.Triangle(b, d, c);
+  B.WholePicture();
   auto red = Solid(4, 4, TRgb{0, 0, 255});
   auto blue = Solid(4, 4, TRgb{255, 0, 0});
   Start(*red, *red, MODE_WARP);
@@ -254,12 +249,7 @@ TEST_F(Renderer, TheLaterTriangleWinsOnASharedEdge) {
 
 TEST_F(Renderer, AnUnmovedMeshCopiesTheStartPicture) {
   Result = std::make_unique<TDib24>(64, 48);
-  TCtrlPoint& a = B.Point(0, 0);
-  TCtrlPoint& b = B.Point(16383, 0);
-  TCtrlPoint& c = B.Point(0, 16383);
-  TCtrlPoint& d = B.Point(16383, 16383);
-  B.Triangle(a, b, c);
-  B.Triangle(b, d, c);
+  B.WholePicture();
   auto start = Gradient(64, 48);
   Start(*start, *start, MODE_WARP);
   R.RenderTriangle(1, B.Mesh->Triangle(0));

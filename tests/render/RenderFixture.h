@@ -62,6 +62,16 @@ class MeshBuilder {
     p.At(f).Y = y;
   }
   void Triangle(TCtrlPoint& a, TCtrlPoint& b, TCtrlPoint& c) { Mesh->MakeTriangle(&a, &b, &c); }
+  // The whole picture as two triangles sharing the diagonal from the top
+  // right to the bottom left: (A, B, C) above it, (B, D, C) below.
+  void WholePicture() {
+    TCtrlPoint& a = Point(0, 0);
+    TCtrlPoint& b = Point(16383, 0);
+    TCtrlPoint& c = Point(0, 16383);
+    TCtrlPoint& d = Point(16383, 16383);
+    Triangle(a, b, c);
+    Triangle(b, d, c);
+  }
   // Random points over (and a little past) the picture, moving between frames,
   // with overlapping triangles.
   void Random(int points, int triangles, unsigned seed) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestNames.h"
+
 namespace quelvane::test {
 
 struct SuiteFile {
@@ -43,11 +45,6 @@ inline std::vector<SuiteFile> SuiteFiles() {
   return files;
 }
 
-inline std::string SuiteTestName(const SuiteFile& f) {
-  std::string name = f.Path;
-  for (char& c : name)
-    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
-}
+inline std::string SuiteTestName(const SuiteFile& f) { return TestName(f.Path); }
 
 }  // namespace quelvane::test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestNames.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -103,12 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"zero size", ExampleArgs({"--size", "0x200"})},
                       UsageCase{"size in words", ExampleArgs({"--size", "big"})},
                       UsageCase{"zero threads", ExampleArgs({"-j", "0"})}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+    test::NameByWhat());
 
 TEST(RenderTool, NamesTheFileThatCantBeUsed) {
   TempDir dir;
