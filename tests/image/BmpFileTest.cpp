@@ -13,7 +13,7 @@
 namespace quelvane {
 namespace {
 
-using test::BmpSpec;
+using test::BmpLayout;
 using test::CollectingSink;
 using test::MakeBmp;
 using test::TempDir;
@@ -24,8 +24,8 @@ struct Rejection {
   friend void PrintTo(const Rejection& r, std::ostream* os) { *os << r.what; }
 };
 
-BmpSpec With(void (*change)(BmpSpec&)) {
-  BmpSpec s;
+BmpLayout With(void (*change)(BmpLayout&)) {
+  BmpLayout s;
   change(s);
   return s;
 }
@@ -47,19 +47,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Rejection{"empty", ""}, Rejection{"thirteen bytes", MakeBmp({}).substr(0, 13)},
         Rejection{"not BM", "BA" + MakeBmp({}).substr(2)},
-        Rejection{"OS/2 header", MakeBmp(With([](BmpSpec& s) { s.HeaderSize = 12; }))},
-        Rejection{"V5 header", MakeBmp(With([](BmpSpec& s) { s.HeaderSize = 124; }))},
-        Rejection{"RLE8", MakeBmp(With([](BmpSpec& s) { s.Bits = 8, s.Compression = 1; }))},
-        Rejection{"RLE4", MakeBmp(With([](BmpSpec& s) { s.Bits = 4, s.Compression = 2; }))},
-        Rejection{"16 bits", MakeBmp(With([](BmpSpec& s) { s.Bits = 16; }))},
-        Rejection{"32 bits", MakeBmp(With([](BmpSpec& s) { s.Bits = 32; }))},
-        Rejection{"two planes", MakeBmp(With([](BmpSpec& s) { s.Planes = 2; }))},
-        Rejection{"4 bits, 17 colours", MakeBmp(With([](BmpSpec& s) { s.Bits = 4, s.ClrUsed = 17; }))},
-        Rejection{"8 bits, 257 colours", MakeBmp(With([](BmpSpec& s) { s.Bits = 8, s.ClrUsed = 257; }))},
-        Rejection{"24 bits, 257 colours", MakeBmp(With([](BmpSpec& s) { s.ClrUsed = 257; }))},
-        Rejection{"zero width", MakeBmp(With([](BmpSpec& s) { s.Width = 0; }))},
-        Rejection{"top-down", MakeBmp(With([](BmpSpec& s) { s.Height = -2; }))},
-        Rejection{"negative low 16 bits", MakeBmp(With([](BmpSpec& s) { s.Width = 0x18000; }))},
+        Rejection{"OS/2 header", MakeBmp(With([](BmpLayout& s) { s.HeaderSize = 12; }))},
+        Rejection{"V5 header", MakeBmp(With([](BmpLayout& s) { s.HeaderSize = 124; }))},
+        Rejection{"RLE8", MakeBmp(With([](BmpLayout& s) { s.Bits = 8, s.Compression = 1; }))},
+        Rejection{"RLE4", MakeBmp(With([](BmpLayout& s) { s.Bits = 4, s.Compression = 2; }))},
+        Rejection{"16 bits", MakeBmp(With([](BmpLayout& s) { s.Bits = 16; }))},
+        Rejection{"32 bits", MakeBmp(With([](BmpLayout& s) { s.Bits = 32; }))},
+        Rejection{"two planes", MakeBmp(With([](BmpLayout& s) { s.Planes = 2; }))},
+        Rejection{"4 bits, 17 colours", MakeBmp(With([](BmpLayout& s) { s.Bits = 4, s.ClrUsed = 17; }))},
+        Rejection{"8 bits, 257 colours", MakeBmp(With([](BmpLayout& s) { s.Bits = 8, s.ClrUsed = 257; }))},
+        Rejection{"24 bits, 257 colours", MakeBmp(With([](BmpLayout& s) { s.ClrUsed = 257; }))},
+        Rejection{"zero width", MakeBmp(With([](BmpLayout& s) { s.Width = 0; }))},
+        Rejection{"top-down", MakeBmp(With([](BmpLayout& s) { s.Height = -2; }))},
+        Rejection{"negative low 16 bits", MakeBmp(With([](BmpLayout& s) { s.Width = 0x18000; }))},
         Rejection{"rows past the end", [] {
                     std::string s = MakeBmp({});
                     s[10] = static_cast<char>(0xFF);  // bfOffBits far beyond the file
@@ -77,33 +77,33 @@ TEST(BmpFile, AMissingFileGivesOnlyTheOpenMessage) {
 }
 
 TEST(BmpFile, FourBitsWithSixteenColoursLoads) {
-  BmpSpec spec;
-  spec.Bits = 4;
-  spec.ClrUsed = 16;
-  TMemorySource source(MakeBmp(spec));
+  BmpLayout layout;
+  layout.Bits = 4;
+  layout.ClrUsed = 16;
+  TMemorySource source(MakeBmp(layout));
   EXPECT_NE(TBmpFile::LoadDib(source), nullptr);
 }
 
 TEST(BmpFile, AGapBeforeTheRowsIsSkipped) {
-  BmpSpec spec;
-  spec.Width = 1;
-  spec.Height = 1;
-  spec.Bits = 8;
-  spec.Gap = 100;
-  spec.Table = {0, 0x102030};
-  spec.Rows = std::string("\x01\0\0\0", 4);
-  TMemorySource source(MakeBmp(spec));
+  BmpLayout layout;
+  layout.Width = 1;
+  layout.Height = 1;
+  layout.Bits = 8;
+  layout.Gap = 100;
+  layout.Table = {0, 0x102030};
+  layout.Rows = std::string("\x01\0\0\0", 4);
+  TMemorySource source(MakeBmp(layout));
   auto dib = TBmpFile::LoadDib(source);
   ASSERT_TRUE(dib);
   EXPECT_EQ(dib->ReadPixel(0, 0), (TRgb{0x30, 0x20, 0x10}));
 }
 
 TEST(BmpFile, ATruncatedFileGetsItsMissingRowsBlack) {
-  BmpSpec spec;
-  spec.Width = 2;
-  spec.Height = 3;
-  spec.Rows = std::string(8, '\x7F');  // one row of 8 bytes out of three
-  TMemorySource source(MakeBmp(spec));
+  BmpLayout layout;
+  layout.Width = 2;
+  layout.Height = 3;
+  layout.Rows = std::string(8, '\x7F');  // one row of 8 bytes out of three
+  TMemorySource source(MakeBmp(layout));
   auto dib = TBmpFile::LoadDib(source);
   ASSERT_TRUE(dib);
   EXPECT_EQ(dib->ReadPixel(1, 0), (TRgb{0x7F, 0x7F, 0x7F}));
@@ -130,14 +130,14 @@ TEST(BmpFile, WritesA24BitPictureOfThreeByTwoAsSeventyEightBytes) {
 
 TEST(BmpFile, APalettedPictureWritesItsColourTableAndReadsBackTheSame) {
   TempDir dir;
-  BmpSpec spec;
-  spec.Width = 5;
-  spec.Height = 2;
-  spec.Bits = 4;
-  spec.ClrUsed = 3;
-  spec.Table = {0x112233, 0x445566, 0x778899};
-  spec.Rows = std::string("\x01\x20\x10\0\x22\x11\x00\0", 8);
-  TMemorySource source(MakeBmp(spec));
+  BmpLayout layout;
+  layout.Width = 5;
+  layout.Height = 2;
+  layout.Bits = 4;
+  layout.ClrUsed = 3;
+  layout.Table = {0x112233, 0x445566, 0x778899};
+  layout.Rows = std::string("\x01\x20\x10\0\x22\x11\x00\0", 8);
+  TMemorySource source(MakeBmp(layout));
   auto dib = TBmpFile::LoadDib(source);
   ASSERT_TRUE(TBmpFile().Write(dir / "p.bmp", *dib));
   EXPECT_EQ(test::ReadFile(dir / "p.bmp")[10], 54 + 12);

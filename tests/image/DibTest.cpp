@@ -10,11 +10,11 @@
 namespace quelvane {
 namespace {
 
-using test::BmpSpec;
+using test::BmpLayout;
 using test::MakeBmp;
 
-std::unique_ptr<TDib> Load(const BmpSpec& spec) {
-  TMemorySource source(MakeBmp(spec));
+std::unique_ptr<TDib> Load(const BmpLayout& layout) {
+  TMemorySource source(MakeBmp(layout));
   return TBmpFile::LoadDib(source);
 }
 
@@ -54,22 +54,22 @@ class EveryDepth : public ::testing::Test {
   // The index a pixel gets from its stored position.
   static int IndexAt(int x, int y) { return (x * 7 + y * 3) % (D::Bits == 24 ? 64 : (1 << D::Bits)); }
   std::unique_ptr<TDib> Make() {
-    BmpSpec spec;
-    spec.Width = W;
-    spec.Height = H;
-    spec.Bits = D::Bits;
+    BmpLayout layout;
+    layout.Width = W;
+    layout.Height = H;
+    layout.Bits = D::Bits;
     const int rowBytes = RowBytesFor(W, D::Bits);
     for (int y = 0; y < H; ++y) {
       std::string row(static_cast<std::size_t>(rowBytes), '\0');
       for (int x = 0; x < W; ++x) D::Set(row, x, IndexAt(x, y));
-      spec.Rows += row;
+      layout.Rows += row;
     }
     if (D::Bits != 24)
       for (int i = 0; i < (1 << D::Bits); ++i) {
         const TRgb c = ColourOf(i);
-        spec.Table.push_back(std::uint32_t{c.Red} << 16 | std::uint32_t{c.Green} << 8 | c.Blue);
+        layout.Table.push_back(std::uint32_t{c.Red} << 16 | std::uint32_t{c.Green} << 8 | c.Blue);
       }
-    return Load(spec);
+    return Load(layout);
   }
 };
 
@@ -107,7 +107,7 @@ TEST(Dib, RowBytesArePaddedToFourBytes) {
 }
 
 TEST(Dib, NibblesAndBitsAreMostSignificantFirst) {
-  BmpSpec four;
+  BmpLayout four;
   four.Width = 2;
   four.Height = 1;
   four.Bits = 4;
@@ -116,7 +116,7 @@ TEST(Dib, NibblesAndBitsAreMostSignificantFirst) {
   auto dib4 = Load(four);
   EXPECT_EQ(dib4->ReadPixel(0, 0), (TRgb{0xFF, 0, 0}));  // high nibble: index 1, blue
   EXPECT_EQ(dib4->ReadPixel(1, 0), (TRgb{0, 0xFF, 0}));  // low nibble: index 2, green
-  BmpSpec one;
+  BmpLayout one;
   one.Width = 9;
   one.Height = 1;
   one.Bits = 1;
@@ -162,7 +162,7 @@ TEST(Dib, FixedPaletteEntries) {
 }
 
 TEST(Dib, ColourTableLengthDecidesWhereRowsStart) {
-  BmpSpec eight;
+  BmpLayout eight;
   eight.Bits = 8;
   eight.ClrUsed = 16;
   auto dib8 = Load(eight);
@@ -170,7 +170,7 @@ TEST(Dib, ColourTableLengthDecidesWhereRowsStart) {
   EXPECT_EQ(dib8->Bits - reinterpret_cast<std::uint8_t*>(dib8->Info), 40 + 64);
   EXPECT_EQ(dib8->PaletteEntryCount, 256);
 
-  BmpSpec rgb;
+  BmpLayout rgb;
   rgb.ClrUsed = 2;
   rgb.Table = {0x123456, 0xABCDEF};
   auto dib24 = Load(rgb);
@@ -180,14 +180,14 @@ TEST(Dib, ColourTableLengthDecidesWhereRowsStart) {
 }
 
 TEST(Dib, EntriesPastAShortColourTableReadAsBlack) {
-  BmpSpec spec;
-  spec.Width = 2;
-  spec.Height = 1;
-  spec.Bits = 8;
-  spec.ClrUsed = 2;
-  spec.Table = {0xFFFFFF, 0xFFFFFF};
-  spec.Rows = std::string("\x01\x07\0\0", 4);
-  auto dib = Load(spec);
+  BmpLayout layout;
+  layout.Width = 2;
+  layout.Height = 1;
+  layout.Bits = 8;
+  layout.ClrUsed = 2;
+  layout.Table = {0xFFFFFF, 0xFFFFFF};
+  layout.Rows = std::string("\x01\x07\0\0", 4);
+  auto dib = Load(layout);
   EXPECT_EQ(dib->ReadPixel(0, 0), (TRgb{255, 255, 255}));
   EXPECT_EQ(dib->ReadPixel(1, 0), TRgb{});
 }

@@ -210,18 +210,18 @@ TEST_F(Renderer, SourcePositionsOutsideThePictureTakeItsBorderPixels) {
 
 TEST_F(Renderer, PalettedSourcesGiveTheirPaletteColours) {
   CornerTriangle();
-  test::BmpSpec spec;
-  spec.Width = 4;
-  spec.Height = 4;
-  spec.Bits = 4;
-  spec.Table = {0, 0x123456};
-  spec.Rows = std::string(16, '\x11');
-  TMemorySource source(test::MakeBmp(spec));
+  test::BmpLayout layout;
+  layout.Width = 4;
+  layout.Height = 4;
+  layout.Bits = 4;
+  layout.Table = {0, 0x123456};
+  layout.Rows = std::string(16, '\x11');
+  TMemorySource source(test::MakeBmp(layout));
   auto start = TBmpFile::LoadDib(source);
-  spec.Bits = 1;
-  spec.Table = {0, 0xFEDCBA};
-  spec.Rows = std::string(16, '\xFF');
-  TMemorySource source1(test::MakeBmp(spec));
+  layout.Bits = 1;
+  layout.Table = {0, 0xFEDCBA};
+  layout.Rows = std::string(16, '\xFF');
+  TMemorySource source1(test::MakeBmp(layout));
   auto final = TBmpFile::LoadDib(source1);
   ASSERT_TRUE(start && final);
   Start(*start, *final);
@@ -272,17 +272,17 @@ TEST_P(FastPath, MatchesTheVirtualAccessorsByteForByte) {
   const std::int16_t mode = GetParam();
   MeshBuilder b(5);
   b.Random(30, 60, 11);
-  test::BmpSpec spec;
-  spec.Width = 37;
-  spec.Height = 23;
-  spec.Bits = 8;
-  for (int i = 0; i < 256; ++i) spec.Table.push_back(static_cast<std::uint32_t>(i * 0x010307));
+  test::BmpLayout layout;
+  layout.Width = 37;
+  layout.Height = 23;
+  layout.Bits = 8;
+  for (int i = 0; i < 256; ++i) layout.Table.push_back(static_cast<std::uint32_t>(i * 0x010307));
   for (int y = 0; y < 23; ++y) {
     std::string row(40, '\0');
     for (int x = 0; x < 37; ++x) row[x] = static_cast<char>(x * 7 + y * 13);
-    spec.Rows += row;
+    layout.Rows += row;
   }
-  TMemorySource source(test::MakeBmp(spec));
+  TMemorySource source(test::MakeBmp(layout));
   auto start8 = TBmpFile::LoadDib(source);
   auto final24 = Gradient(51, 29, 77);
   CountingDib start24(37, 23);

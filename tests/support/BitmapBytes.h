@@ -12,7 +12,7 @@
 
 namespace quelvane::test {
 
-struct BmpSpec {
+struct BmpLayout {
   std::int32_t Width = 2;
   std::int32_t Height = 2;
   std::uint16_t Bits = 24;
@@ -30,7 +30,7 @@ inline void Put(std::string& s, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-inline std::string MakeBmp(const BmpSpec& b) {
+inline std::string MakeBmp(const BmpLayout& b) {
   int entries = b.TableEntries;
   if (entries < 0) entries = b.ClrUsed ? static_cast<int>(b.ClrUsed) : (b.Bits <= 8 ? 1 << b.Bits : 0);
   std::string table;
