@@ -135,7 +135,7 @@ QMdiSubWindow* TMorphFrame::AddChild(TPictureWindow* window) {
 }
 
 void TMorphFrame::SetupWindow() {
-  ToolBox = new TToolWnd(this, QStringLiteral("ToolBox"));
+  ToolBox = new TToolWnd(*this, QStringLiteral("ToolBox"));
   ToolBox->show();
   ResultView = new TResultWindow(*this, "Result");
   ResultView->setObjectName(QStringLiteral("Result"));
@@ -161,8 +161,8 @@ void TMorphFrame::showEvent(QShowEvent* event) {
   Tiled = true;
   ClientArea->tileSubWindows();
   ClientArea->setActiveSubWindow(StartView->SubWindow());
-  const QPoint origin = ClientArea->geometry().topLeft();
-  ToolBox->move(origin + QPoint(ClientArea->width() - ToolBox->width() - 24, 24));
+  // Top right, where it hides the least of the Start picture.
+  ToolBox->move(ClientArea->geometry().topRight() - QPoint(ToolBox->width() + 8, -8));
   ToolBox->raise();
 }
 

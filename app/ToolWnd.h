@@ -1,22 +1,51 @@
 // The floating tool box over the MDI client: a child window of the frame
-// with its own caption bar, dragged by it, kept above the picture windows.
+// with its own caption bar, dragged by it. Its buttons post the program's
+// messages to the frame or to the active child; three fields hold frame
+// numbers counted from 1.
 #pragma once
 
 #include <QFrame>
 #include <QPoint>
 
+#include <cstdint>
+#include <utility>
+
 class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace quelvane {
+
+class TMorphFrame;
+
+constexpr int ID_MORPHBUTTON = 2;
+constexpr int ID_WARPBUTTON = 3;
+constexpr int ID_PLAYBUTTON = 4;
+constexpr int ID_STOPBUTTON = 5;
+constexpr int ID_NEXTBUTTON = 6;
+constexpr int ID_PREVBUTTON = 7;
+constexpr int ID_INTERPOLATEBUTTON = 8;
+constexpr int ID_SETFRAMEBUTTON = 9;
 
 class TToolWnd : public QFrame {
   Q_OBJECT
 
  public:
-  explicit TToolWnd(QWidget* frame, const QString& title);
+  TToolWnd(TMorphFrame& frame, const QString& title);
   QString Title() const;
-  // The area below the caption bar where the tool box's controls live.
-  QWidget* Body() const { return BodyWidget; }
+
+  QLineEdit* FromEdit = nullptr;
+  QLineEdit* ToEdit = nullptr;
+  QLineEdit* FrameEdit = nullptr;
+  QPushButton* Button(int id) const;
+
+  void WriteFrameField(QLineEdit* field, int n);
+  // The field's number brought into 1 .. N and written back; returned from 0.
+  std::int16_t ReadFrameField(QLineEdit* field);
+  // From and To as frame indices, first ≤ last.
+  std::pair<std::int16_t, std::int16_t> ReadFrameRange();
+  // What a press of button id does.
+  void Press(int id);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -24,10 +53,18 @@ class TToolWnd : public QFrame {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  QPushButton* AddButton(int id, const QString& text, int x, int y, int w, int h);
+  QLineEdit* AddEdit(const QString& text, int x, int y, int w, int h);
+
+  TMorphFrame& Frame;
   QLabel* Caption;
-  QWidget* BodyWidget;
+  QWidget* Body;
   bool Dragging = false;
   QPoint DragOffset;
 };
+
+// A decimal number as the C library reads one: blanks, a sign, then digits
+// up to the first other character; no digits give 0.
+std::int32_t ReadDecimal(const QString& text);
 
 }  // namespace quelvane
