@@ -92,20 +92,38 @@ void WithReader(const TDib& dib, Fn&& fn) {
   fn(TReadVirtual{&dib});
 }
 
-// The source cell of a map for the pixel's weights U (of C) and V (of B),
-// scaled by 65536, clamped into the picture; rows in storage order.
-inline void SourceCell(const TTriangleMap& m, std::int32_t u, std::int32_t v, std::int16_t& column,
-                       std::int16_t& row) {
-  const std::int32_t xs = Add32(Add32(Mul32(v, m.EdgeBX), Mul32(u, m.EdgeCX)), Mul32(m.OriginX, 65536));
-  const std::int32_t ys = Add32(Add32(Mul32(v, m.EdgeBY), Mul32(u, m.EdgeCY)), Mul32(m.OriginY, 65536));
-  column = Wrap16(Sar32(Mul32(Sar32(xs, 14), m.Width), 16));
-  const std::int16_t top = Wrap16(Sar32(Mul32(Sar32(ys, 14), m.Height), 16));
-  row = Sub16(Sub16(m.Height, top), 1);
-  if (column < 0) column = 0;
-  if (column > m.Width - 1) column = static_cast<std::int16_t>(m.Width - 1);
-  if (row < 0) row = 0;
-  if (row > m.Height - 1) row = static_cast<std::int16_t>(m.Height - 1);
-}
+// A map's source position (mesh units × 65536) along one row of the span.
+// XS = V·(B − A)x + U·(C − A)x + A.x·65536 is linear in U and V, and one
+// column to the right U grows by K4 and V falls by K6, so in 32-bit
+// wrapping arithmetic XS grows by a constant: stepping gives exactly the
+// values of the full products.
+struct TSourceWalk {
+  std::int32_t Xs, Ys, StepX, StepY;
+  std::int16_t Width, Height;
+
+  TSourceWalk(const TTriangleMap& m, std::int32_t u, std::int32_t v, std::int32_t k4, std::int32_t k6)
+      : Xs(Add32(Add32(Mul32(v, m.EdgeBX), Mul32(u, m.EdgeCX)), Mul32(m.OriginX, 65536))),
+        Ys(Add32(Add32(Mul32(v, m.EdgeBY), Mul32(u, m.EdgeCY)), Mul32(m.OriginY, 65536))),
+        StepX(Sub32(Mul32(k4, m.EdgeCX), Mul32(k6, m.EdgeBX))),
+        StepY(Sub32(Mul32(k4, m.EdgeCY), Mul32(k6, m.EdgeBY))),
+        Width(m.Width),
+        Height(m.Height) {}
+
+  // The source cell, clamped into the picture; rows in storage order.
+  void Cell(std::int16_t& column, std::int16_t& row) const {
+    column = Wrap16(Sar32(Mul32(Sar32(Xs, 14), Width), 16));
+    const std::int16_t top = Wrap16(Sar32(Mul32(Sar32(Ys, 14), Height), 16));
+    row = Sub16(Sub16(Height, top), 1);
+    if (column < 0) column = 0;
+    if (column > Width - 1) column = static_cast<std::int16_t>(Width - 1);
+    if (row < 0) row = 0;
+    if (row > Height - 1) row = static_cast<std::int16_t>(Height - 1);
+  }
+  void Next() {
+    Xs = Add32(Xs, StepX);
+    Ys = Add32(Ys, StepY);
+  }
+};
 
 struct TCoefficients {
   std::int32_t K1, K2, K3, K4, K5, K6;
@@ -138,20 +156,25 @@ bool DrawRows(TMorphRenderer& r, const TCoefficients& k, const StartReader& read
     const std::int32_t ru = Sub32(c.K1, Mul32(c.K3, y));
     const std::int32_t rv = Add32(Mul32(c.K5, y), c.K2);
     const auto outRow = static_cast<std::int16_t>(h - 1 - y);
-    for (int x = minX[y]; x < maxX; ++x) {
-      const std::int32_t u = Add32(columnU[x], ru);
-      const std::int32_t v = Sub32(rv, columnV[x]);
+    const int first = minX[y];
+    const std::int32_t u = Add32(columnU[first], ru);
+    const std::int32_t v = Sub32(rv, columnV[first]);
+    TSourceWalk fromStart(startMap, u, v, c.K4, c.K6);
+    TSourceWalk fromFinal(finalMap, u, v, c.K4, c.K6);
+    for (int x = first; x < maxX; ++x) {
       std::int16_t column, row;
-      SourceCell(startMap, u, v, column, row);
+      fromStart.Cell(column, row);
       TRgb out = readStart(column, row);
       if constexpr (Morph) {
-        SourceCell(finalMap, u, v, column, row);
+        fromFinal.Cell(column, row);
         const TRgb f = readFinal(column, row);
         out.Blue = static_cast<std::uint8_t>((out.Blue * c.W0 + f.Blue * c.W1) >> 16);
         out.Green = static_cast<std::uint8_t>((out.Green * c.W0 + f.Green * c.W1) >> 16);
         out.Red = static_cast<std::uint8_t>((out.Red * c.W0 + f.Red * c.W1) >> 16);
+        fromFinal.Next();
       }
       write(static_cast<std::int16_t>(x), outRow, out);
+      fromStart.Next();
       wrote = true;
     }
   }
