@@ -16,6 +16,19 @@ class CommandsTest : public QObject {
  private:
   const QString Examples = QStringLiteral(QUELVANE_EXAMPLES);
 
+  // The current directory for a test that writes frames there.
+  class InDirectory {
+   public:
+    InDirectory() : Home(QDir::currentPath()) { QDir::setCurrent(Dir.path()); }
+    ~InDirectory() { QDir::setCurrent(Home); }
+    QString File(const QString& name) const { return Dir.filePath(name); }
+    bool IsEmpty() const { return QDir(Dir.path()).isEmpty(); }
+
+   private:
+    QTemporaryDir Dir;
+    QString Home;
+  };
+
  private slots:
   void openingAProjectAdoptsItsFrames() {
     test::Gui gui;
@@ -93,9 +106,7 @@ class CommandsTest : public QObject {
 
   void morphFromToRunsOnTheTimerAndWritesTheFrames() {
     test::Gui gui;
-    QTemporaryDir dir;
-    const QString home = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    InDirectory dir;
     TMorphFrame& f = *gui.Frame;
     f.StartView->LoadPicture(Examples + "/start8.bmp");
     f.Client()->setActiveSubWindow(f.FinalView->SubWindow());
@@ -116,16 +127,13 @@ class CommandsTest : public QObject {
     QCOMPARE(gui.DialogCaptions.size(), dialogs);
     QVERIFY(QTest::qWaitFor([&] { return f.Generating == 0; }, 30000));
     QCOMPARE(f.ResultView->Caption(), QStringLiteral("Result:15"));
-    QVERIFY(QFile::exists(dir.filePath("00000014.tga")));
-    QCOMPARE(QFileInfo(dir.filePath("00000014.tga")).size(), qint64{18 + 320 * 200 * 3});
-    QDir::setCurrent(home);
+    QVERIFY(QFile::exists(dir.File("00000014.tga")));
+    QCOMPARE(QFileInfo(dir.File("00000014.tga")).size(), qint64{18 + 320 * 200 * 3});
   }
 
   void stopEndsARunAtOnce() {
     test::Gui gui;
-    QTemporaryDir dir;
-    const QString home = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    InDirectory dir;
     TMorphFrame& f = *gui.Frame;
     f.StartView->LoadPicture(Examples + "/start24.bmp");
     f.FinalView->LoadPicture(Examples + "/final24.bmp");
@@ -137,11 +145,10 @@ class CommandsTest : public QObject {
     PostMessage(&f, WM_STOP, 0, 0);
     test::Gui::Settle();
     QCOMPARE(f.Generating, std::int16_t{0});
-    QVERIFY(QDir(dir.path()).isEmpty());
+    QVERIFY(dir.IsEmpty());
     PostMessage(&f, WM_STOP, 0, 0);  // nothing to stop
     test::Gui::Settle();
     QCOMPARE(f.Generating, std::int16_t{0});
-    QDir::setCurrent(home);
   }
 
   void morphNeedsBothPictures() {

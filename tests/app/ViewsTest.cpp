@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "platform/RasterSurface.h"
 #include "tests/app/GuiFixture.h"
 
 namespace quelvane {
@@ -79,6 +80,23 @@ class ViewsTest : public QObject {
     QCOMPARE(f.Mesh->PointCount(), std::int16_t{1});
     PressDelete(vp);
     QCOMPARE(f.Mesh->PointCount(), std::int16_t{0});
+  }
+
+  void editingIsRefusedWhileGeneratingButTheMeshIsStillDrawn() {
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    f.Mesh->AddOrPick(0, TRect16{8000, 8000, 8010, 8010});
+    f.Generating = 1;
+    f.AddOrPickPoint(0, TRect16{100, 100, 110, 110});
+    f.PickOrMovePoint(0, TRect16{100, 100, 110, 110});
+    f.DragPoint(0, TRect16{200, 200, 210, 210});
+    f.DeletePoint();
+    QCOMPARE(f.Mesh->PointCount(), std::int16_t{1});
+    QCOMPARE(f.Mesh->Point(0).At(0).X, std::int16_t{8005});
+    TRasterSurface surface(100, 100);
+    f.DrawMesh(0, surface, 100, 100);
+    QCOMPARE(surface.Pixel(45, 45), (TColor{255, 255, 255}));  // the selected point's square at 48 ± 3
+    f.Generating = 0;
   }
 
   void frameMessagesStepWithinTheFrames() {
