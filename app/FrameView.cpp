@@ -50,10 +50,7 @@ TRect16 TFrameView::HitRect(int x, int y) const {
   if (py >= h) py = h - 1;
   if (px < 0) px = 0;
   if (py < 0) py = 0;
-  const std::int16_t s = TMorphMesh::PointSize;
-  auto toMesh = [](std::int16_t v, int size) { return Wrap16(Div32(Mul32(v, 16384), size)); };
-  const auto x16 = static_cast<std::int16_t>(px), y16 = static_cast<std::int16_t>(py);
-  return {toMesh(Sub16(x16, s), w), toMesh(Sub16(y16, s), h), toMesh(Add16(x16, s), w), toMesh(Add16(y16, s), h)};
+  return quelvane::HitRect(static_cast<std::int16_t>(px), static_cast<std::int16_t>(py), w, h);
 }
 
 void TFrameView::PaintOver(QPainter& painter) {

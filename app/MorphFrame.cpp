@@ -215,8 +215,6 @@ TPictureWindow* TMorphFrame::ActiveChild() const {
   return active ? qobject_cast<TPictureWindow*>(active->widget()) : nullptr;
 }
 
-QMdiSubWindow* TMorphFrame::SubWindowOf(TPictureWindow* window) const { return window ? window->SubWindow() : nullptr; }
-
 void TMorphFrame::ChildActivated(QMdiSubWindow* window) {
   if (window == LastActive) return;
   if (LastActive)

@@ -54,7 +54,6 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
 
   QMdiArea* Client() const { return ClientArea; }
   TPictureWindow* ActiveChild() const;
-  QMdiSubWindow* SubWindowOf(TPictureWindow* window) const;
   // Menu commands go to the active child first, then to the frame.
   void DispatchCommand(int id);
   bool Dispatch(unsigned message, WPARAM wParam, LPARAM lParam, LPARAM* result = nullptr);

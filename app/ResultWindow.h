@@ -18,7 +18,6 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   bool StartGenerating(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
                        std::int16_t from, std::int16_t to, std::int16_t kind);
   void StopGenerating() { Generator.StopGenerating(); }
-  TFrameGenerator& GeneratorState() { return Generator; }
 
   // TGeneratorHost
   TDib* ResultPicture() override { return Dib.get(); }

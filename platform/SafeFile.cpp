@@ -10,12 +10,12 @@
 namespace quelvane {
 namespace {
 
-std::string TemporaryName(const std::string& path, unsigned attempt) {
+// A name beside path that no other write of this process uses at once.
+std::string TemporaryName(const std::string& path) {
   static std::atomic<unsigned> counter{0};
   const auto stamp = static_cast<unsigned long long>(
       std::chrono::steady_clock::now().time_since_epoch().count());
-  return path + ".part-" + std::to_string(stamp % 1000000007ULL) + "-" +
-         std::to_string(counter.fetch_add(1) + attempt);
+  return path + ".part-" + std::to_string(stamp % 1000000007ULL) + "-" + std::to_string(counter.fetch_add(1));
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ bool TSafeFile::Open() {
   // A directory of that name can't be replaced by the file.
   if (std::filesystem::is_directory(Path_, ec)) return false;
   for (unsigned attempt = 0; attempt < 16; ++attempt) {
-    TempPath_ = TemporaryName(Path_, attempt);
+    TempPath_ = TemporaryName(Path_);
     errno = 0;
     File_ = std::fopen(TempPath_.c_str(), "wbx");  // never opens an existing file
     if (File_) return true;

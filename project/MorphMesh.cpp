@@ -65,12 +65,12 @@ void TMorphMesh::RepaintEverywhere(const TMeshShape& shape) {
   if (Owner) Owner->RepaintShape(0, Frames, shape);
 }
 
-TRect16 HitRect(int x, int y, int width, int height) {
+TRect16 HitRect(std::int16_t x, std::int16_t y, int width, int height) {
   if (width <= 0 || height <= 0) return {};
-  const int s = TMorphMesh::PointSize;
-  auto toX = [&](int edge) { return Wrap16(Div32(Mul32(edge, 16384), width)); };
-  auto toY = [&](int edge) { return Wrap16(Div32(Mul32(edge, 16384), height)); };
-  return {toX(x - s), toY(y - s), toX(x + s), toY(y + s)};
+  const std::int16_t s = TMorphMesh::PointSize;
+  auto toMesh = [](std::int16_t edge, int size) { return Wrap16(Div32(Mul32(edge, 16384), size)); };
+  return {toMesh(Sub16(x, s), width), toMesh(Sub16(y, s), height), toMesh(Add16(x, s), width),
+          toMesh(Add16(y, s), height)};
 }
 
 }  // namespace quelvane

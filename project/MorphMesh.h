@@ -116,7 +116,7 @@ class TMorphMesh {
 
 // The hit rectangle of a view: the cursor (x, y) in picture pixels, already
 // clamped into the picture shown width × height, widened by PointSize and
-// turned into mesh units with truncating 32-bit division.
-TRect16 HitRect(int x, int y, int width, int height);
+// turned into mesh units with truncating 32-bit division; edges in 16 bits.
+TRect16 HitRect(std::int16_t x, std::int16_t y, int width, int height);
 
 }  // namespace quelvane

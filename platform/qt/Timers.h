@@ -14,7 +14,6 @@ class TTimerSet {
   // Starts or restarts timer id every milliseconds.
   void Set(int id, int milliseconds);
   void Kill(int id);
-  bool IsSet(int id) const { return ByWindowId.count(id) != 0; }
   // The window's id of a Qt timer, or −1.
   int IdOf(int qtTimerId) const;
 
