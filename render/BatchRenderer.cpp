@@ -45,6 +45,7 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
       for (auto& w : workers) w.join();
     }
     result.BitsChanged = 1;
+    if (!job.WriteFiles) continue;
     const std::string path = FrameFileName(static_cast<std::int16_t>(frame), job.OutputDir);
     if (job.WritingFile) job.WritingFile(path);
     if (TTargaFile().Write(path, result)) {

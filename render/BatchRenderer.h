@@ -23,6 +23,7 @@ struct TBatchJob {
   std::int16_t Kind = MODE_MORPH;
   int Threads = 1;
   std::string OutputDir;  // empty: the current directory
+  bool WriteFiles = true;  // false: draw only (for timing the drawing alone)
   // Called after each frame with the frames done and the frames in all.
   std::function<void(int done, int total)> Progress;
   // Called with each frame file's path before it is written.

@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
+  libhwy-dev             # vector kernels, instruction set chosen at run time
   qt6-base-dev
   python3-pil            # independent Targa reader for the tests
   xvfb xauth             # a real X server for the desktop test

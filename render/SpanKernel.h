@@ -1,0 +1,69 @@
+// The inner loop of the triangle renderer: one span of the Result picture,
+// each pixel's source cells stepped along the span, sampled from the Start
+// (and Final) picture, dissolved and stored as 24-bit pixels.
+//
+// Two kernels give the same bytes: the plain one, a pixel at a time, is the
+// reference; the vector one (several pixels at a time, the instruction set
+// chosen when the program runs) is the one the renderer uses.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/Dib.h"
+
+namespace quelvane {
+
+// A picture as the kernels read it.
+struct TSpanSource {
+  const std::uint8_t* Bits = nullptr;  // stored row 0; at least 4 bytes of the block lie before it
+  std::int32_t RowBytes = 0;
+  std::int16_t Width = 0, Height = 0;
+  std::int16_t BitCount = 0;               // 1, 4, 8 or 24
+  const std::uint32_t* Palette = nullptr;  // 2^BitCount colours blue | green << 8 | red << 16
+};
+
+// A picture's colours in the form of TSpanSource::Palette.
+class TSpanPalette {
+ public:
+  // False when memory runs out; a 24-bit picture needs none.
+  bool Make(const TDib& dib);
+  const std::uint32_t* Data() const { return Colours.get(); }
+
+ private:
+  std::unique_ptr<std::uint32_t[]> Colours;
+};
+
+// Whether the kernels read the picture exactly as its ReadPixel does:
+// TDib24 of 24 bits, or TDib of 1, 4 or 8 bits; fills the descriptor.
+bool DescribeSource(const TDib& dib, const TSpanPalette& palette, TSpanSource& out);
+
+// One source's position along the span, mesh units × 65536: pixel i of the
+// span reads the cell of (Xs + i·StepX, Ys + i·StepY), in wrapping 32 bits.
+struct TSourceSteps {
+  std::int32_t Xs = 0, Ys = 0, StepX = 0, StepY = 0;
+};
+
+struct TSpan {
+  TSpanSource Start, Final;
+  TSourceSteps FromStart, FromFinal;
+  bool Morph = true;  // false: the Start colour alone (warp); Final is not read
+  std::int32_t W0 = 65536, W1 = 0;  // weights of the Start and Final colours, W0 + W1 = 65536
+  std::uint8_t* Out = nullptr;  // the span's first pixel, 3 bytes per pixel
+  int Count = 0;
+};
+
+// The reference: one pixel at a time.
+void DrawSpanPlain(const TSpan& span);
+// The same bytes with the best vector instructions of this processor.
+void DrawSpanVector(const TSpan& span);
+
+// The instruction sets the vector kernel was built for that this processor
+// has, best first, and a way to run it on one of them (0: the best again).
+std::vector<std::int64_t> SpanKernelTargets();
+void UseSpanKernelTarget(std::int64_t target);
+std::string SpanKernelTargetName(std::int64_t target);
+
+}  // namespace quelvane

@@ -1,0 +1,270 @@
+// The span kernel several pixels at a time, built once for every instruction
+// set Highway knows; the best one this processor has is picked when the
+// program runs. Every step is the plain kernel's 32-bit integer arithmetic,
+// so the bytes are the same.
+#include <cstring>
+
+#include "render/SpanKernel.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "render/SpanKernelVector.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace quelvane {
+namespace HWY_NAMESPACE {
+
+#if HWY_TARGET == HWY_SCALAR
+// One lane is no gain, and this target lacks the 16-bit pairs used below.
+void DrawSpan(const TSpan& span) { DrawSpanPlain(span); }
+#else
+namespace hn = hwy::HWY_NAMESPACE;
+
+using DI = hn::ScalableTag<std::int32_t>;
+using DU = hn::RebindToUnsigned<DI>;
+using D16 = hn::Repartition<std::int16_t, DI>;
+using VI = hn::Vec<DI>;
+using VU = hn::Vec<DU>;
+using V16 = hn::Vec<D16>;
+
+// What a source needs in every vector, set up once per span.
+struct TSourceLanes {
+  VI Width, Height;
+  VI RowBase;     // (Height − 1) << 16 | 0xFFFF: the row flip from one difference
+  V16 Low, High;  // clamp bounds as (column, row) pairs
+  V16 Scale;      // (bytes per cell, row bytes) pairs, when the row bytes fit in 16 bits
+  VI RowBytes;
+  bool PairScale;
+  const std::int32_t* Base;
+  const std::int32_t* Palette;
+};
+
+HWY_INLINE TSourceLanes Lanes(const TSpanSource& s) {
+  const DI di;
+  const D16 d16;
+  TSourceLanes l{hn::Set(di, s.Width),
+                 hn::Set(di, s.Height),
+                 hn::Set(di, static_cast<std::int32_t>(static_cast<std::uint32_t>(s.Height - 1) << 16 | 0xFFFFu)),
+                 hn::Zero(d16),
+                 hn::BitCast(d16, hn::Set(di, static_cast<std::int32_t>(
+                                                  static_cast<std::uint32_t>(s.Height - 1) << 16 |
+                                                  static_cast<std::uint16_t>(s.Width - 1)))),
+                 hn::BitCast(d16, hn::Set(di, static_cast<std::int32_t>(
+                                                  static_cast<std::uint32_t>(s.RowBytes) << 16 |
+                                                  (s.BitCount == 24 ? 3u : 1u)))),
+                 hn::Set(di, s.RowBytes),
+                 s.RowBytes <= 32767 && (s.BitCount == 24 || s.BitCount == 8),
+                 reinterpret_cast<const std::int32_t*>(s.Bits),
+                 reinterpret_cast<const std::int32_t*>(s.Palette)};
+  return l;
+}
+
+// The clamped (column, row) cells of the lanes' positions, as 16-bit pairs.
+HWY_INLINE V16 Cells(const TSourceLanes& l, VI xs, VI ys) {
+  const DI di;
+  const DU du;
+  const D16 d16;
+  // column = high half of ((xs >> 14) × Width); row = Height − 1 − high half
+  // of ((ys >> 14) × Height), both taken as 16 bits.
+  const VI px = hn::Mul(hn::ShiftRight<14>(xs), l.Width);
+  const VI py = hn::Mul(hn::ShiftRight<14>(ys), l.Height);
+  const VI flipped = hn::Sub(l.RowBase, py);
+  const VU pair = hn::Or(hn::ShiftRight<16>(hn::BitCast(du, px)),
+                         hn::And(hn::BitCast(du, flipped), hn::Set(du, 0xFFFF0000u)));
+  (void)di;
+  return hn::Min(hn::Max(hn::BitCast(d16, pair), l.Low), l.High);
+}
+
+// Byte offset of a cell's byte (1, 4, 8 bits: the byte holding the cell).
+template <int Bits>
+HWY_INLINE VI Offsets(const TSourceLanes& l, V16 cells, VI& column) {
+  const DI di;
+  const VI pair = hn::BitCast(di, cells);
+  column = hn::And(pair, hn::Set(di, 0xFFFF));
+  if ((Bits == 24 || Bits == 8) && l.PairScale) {
+    VI unused = hn::Zero(di);
+    const VI sum = hn::ReorderWidenMulAccumulate(di, cells, l.Scale, hn::Zero(di), unused);
+    return hn::RearrangeToOddPlusEven(sum, unused);
+  }
+  const VI row = hn::ShiftRight<16>(pair);
+  VI inRow;
+  if constexpr (Bits == 24) {
+    inRow = hn::Mul(column, hn::Set(di, 3));
+  } else if constexpr (Bits == 8) {
+    inRow = column;
+  } else if constexpr (Bits == 4) {
+    inRow = hn::ShiftRight<1>(column);
+  } else {
+    inRow = hn::ShiftRight<3>(column);
+  }
+  return hn::Add(hn::Mul(row, l.RowBytes), inRow);
+}
+
+// Colours blue | green << 8 | red << 16 of the lanes' cells. Words are read
+// so that they end at the cell's last byte, which never lies past the block.
+template <int Bits>
+HWY_INLINE VU Colours(const TSourceLanes& l, VI xs, VI ys) {
+  const DI di;
+  const DU du;
+  VI column;
+  const VI offset = Offsets<Bits>(l, Cells(l, xs, ys), column);
+  if constexpr (Bits == 24) {
+    const VI word = hn::GatherOffset(di, l.Base, hn::Sub(offset, hn::Set(di, 1)));
+    return hn::ShiftRight<8>(hn::BitCast(du, word));
+  } else {
+    const VU byte = hn::ShiftRight<24>(hn::BitCast(du, hn::GatherOffset(di, l.Base, hn::Sub(offset, hn::Set(di, 3)))));
+    VU index;
+    if constexpr (Bits == 8) {
+      index = byte;
+    } else if constexpr (Bits == 4) {
+      // Even columns in the high nibble.
+      const VU shift = hn::ShiftLeft<2>(hn::Xor(hn::And(hn::BitCast(du, column), hn::Set(du, 1u)), hn::Set(du, 1u)));
+      index = hn::And(hn::Shr(byte, shift), hn::Set(du, 0x0Fu));
+    } else {
+      const VU shift = hn::Sub(hn::Set(du, 7u), hn::And(hn::BitCast(du, column), hn::Set(du, 7u)));
+      index = hn::And(hn::Shr(byte, shift), hn::Set(du, 1u));
+    }
+    return hn::BitCast(du, hn::GatherIndex(di, l.Palette, hn::BitCast(di, index)));
+  }
+}
+
+enum TMix { MixLow, MixHalf, MixHigh };
+
+// (s·W0 + f·W1) >> 16 for every byte, in 16-bit lanes: s + mulhi(f − s, W1)
+// while W1 fits in 15 bits, f + mulhi(s − f, W0) when W0 does, and
+// s + ((f − s) >> 1) for the halfway weight.
+template <TMix Mix>
+HWY_INLINE V16 Mix16(V16 s, V16 f, V16 weight) {
+  if constexpr (Mix == MixLow) return hn::Add(s, hn::MulHigh(hn::Sub(f, s), weight));
+  if constexpr (Mix == MixHigh) return hn::Add(f, hn::MulHigh(hn::Sub(s, f), weight));
+  return hn::Add(s, hn::ShiftRight<1>(hn::Sub(f, s)));
+}
+
+template <TMix Mix>
+HWY_INLINE VU Dissolve(VU s, VU f, V16 weight) {
+  const DU du;
+  const D16 d16;
+  const VU mask = hn::Set(du, 0x00FF00FFu);
+  // Blue and red in one pair of 16-bit lanes, green in the other.
+  const V16 even = Mix16<Mix>(hn::BitCast(d16, hn::And(s, mask)), hn::BitCast(d16, hn::And(f, mask)), weight);
+  const V16 odd = Mix16<Mix>(hn::BitCast(d16, hn::And(hn::ShiftRight<8>(s), mask)),
+                             hn::BitCast(d16, hn::And(hn::ShiftRight<8>(f), mask)), weight);
+  return hn::Or(hn::BitCast(du, even), hn::ShiftLeft<8>(hn::BitCast(du, odd)));
+}
+
+// Stores the first n lanes as 3-byte pixels; tail: the last pixel of the
+// span is among them, so its fourth byte must not be written.
+HWY_INLINE void Store(VU colours, std::uint8_t* out, size_t n, bool tail) {
+  const DU du;
+  HWY_ALIGN std::uint32_t lanes[hn::MaxLanes(du)];
+  hn::Store(colours, du, lanes);
+  const size_t whole = tail ? n - 1 : n;
+  for (size_t i = 0; i < whole; ++i) std::memcpy(out + 3 * i, &lanes[i], 4);
+  if (tail) std::memcpy(out + 3 * (n - 1), &lanes[n - 1], 3);
+}
+
+template <int StartBits, int FinalBits, bool Morph, TMix Mix>
+HWY_NOINLINE void Draw(const TSpan& span) {
+  const DI di;
+  const DU du;
+  const D16 d16;
+  const size_t lanes = hn::Lanes(di);
+  const TSourceLanes start = Lanes(span.Start);
+  const TSourceLanes final = Lanes(span.Final);
+  const std::int32_t weight = Mix == MixHigh ? span.W0 : span.W1;
+  const V16 w16 = hn::Set(d16, static_cast<std::int16_t>(weight));
+  const VI iota = hn::Iota(di, 0);
+  auto wrapMul = [](std::int32_t a, std::uint32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * b);
+  };
+  const std::uint32_t n32 = static_cast<std::uint32_t>(lanes);
+  VI sx = hn::Add(hn::Set(di, span.FromStart.Xs), hn::Mul(iota, hn::Set(di, span.FromStart.StepX)));
+  VI sy = hn::Add(hn::Set(di, span.FromStart.Ys), hn::Mul(iota, hn::Set(di, span.FromStart.StepY)));
+  VI fx = hn::Add(hn::Set(di, span.FromFinal.Xs), hn::Mul(iota, hn::Set(di, span.FromFinal.StepX)));
+  VI fy = hn::Add(hn::Set(di, span.FromFinal.Ys), hn::Mul(iota, hn::Set(di, span.FromFinal.StepY)));
+  const VI ssx = hn::Set(di, wrapMul(span.FromStart.StepX, n32));
+  const VI ssy = hn::Set(di, wrapMul(span.FromStart.StepY, n32));
+  const VI fsx = hn::Set(di, wrapMul(span.FromFinal.StepX, n32));
+  const VI fsy = hn::Set(di, wrapMul(span.FromFinal.StepY, n32));
+  std::uint8_t* out = span.Out;
+  const size_t count = static_cast<size_t>(span.Count);
+  for (size_t i = 0; i < count; i += lanes) {
+    VU c = Colours<StartBits>(start, sx, sy);
+    if constexpr (Morph) {
+      c = Dissolve<Mix>(c, Colours<FinalBits>(final, fx, fy), w16);
+      fx = hn::Add(fx, fsx);
+      fy = hn::Add(fy, fsy);
+    }
+    const size_t left = count - i;
+    Store(c, out, left < lanes ? left : lanes, left <= lanes);
+    out += 3 * lanes;
+    sx = hn::Add(sx, ssx);
+    sy = hn::Add(sy, ssy);
+  }
+  (void)du;
+}
+
+template <int StartBits, int FinalBits>
+HWY_INLINE void DrawMorph(const TSpan& span) {
+  if (span.W1 < 32768) {
+    Draw<StartBits, FinalBits, true, MixLow>(span);
+  } else if (span.W1 == 32768) {
+    Draw<StartBits, FinalBits, true, MixHalf>(span);
+  } else {
+    Draw<StartBits, FinalBits, true, MixHigh>(span);
+  }
+}
+
+template <int StartBits>
+HWY_INLINE void DrawByFinal(const TSpan& span) {
+  if (!span.Morph) {
+    Draw<StartBits, 24, false, MixLow>(span);
+    return;
+  }
+  switch (span.Final.BitCount) {
+    case 24: DrawMorph<StartBits, 24>(span); break;
+    case 8: DrawMorph<StartBits, 8>(span); break;
+    case 4: DrawMorph<StartBits, 4>(span); break;
+    default: DrawMorph<StartBits, 1>(span); break;
+  }
+}
+
+void DrawSpan(const TSpan& span) {
+  switch (span.Start.BitCount) {
+    case 24: DrawByFinal<24>(span); break;
+    case 8: DrawByFinal<8>(span); break;
+    case 4: DrawByFinal<4>(span); break;
+    default: DrawByFinal<1>(span); break;
+  }
+}
+
+#endif  // HWY_TARGET != HWY_SCALAR
+
+}  // namespace HWY_NAMESPACE
+}  // namespace quelvane
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace quelvane {
+
+HWY_EXPORT(DrawSpan);
+
+void DrawSpanVector(const TSpan& span) {
+  // The 16-bit dissolve needs weights that add up to 65536.
+  if (span.Count <= 0) return;
+  if (span.Morph && (span.W1 < 0 || span.W1 > 65536 || span.W0 != 65536 - span.W1)) {
+    DrawSpanPlain(span);
+    return;
+  }
+  HWY_DYNAMIC_DISPATCH(DrawSpan)(span);
+}
+
+std::vector<std::int64_t> SpanKernelTargets() { return hwy::SupportedAndGeneratedTargets(); }
+
+void UseSpanKernelTarget(std::int64_t target) { hwy::SetSupportedTargetsForTest(target); }
+
+std::string SpanKernelTargetName(std::int64_t target) { return hwy::TargetName(target); }
+
+}  // namespace quelvane
+#endif
