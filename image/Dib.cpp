@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -127,13 +128,51 @@ void TDib24::WritePixel(std::int16_t x, std::int16_t y, const TRgb& rgb) {
 }
 
 void TDib::CopyResampled(const TDib& src) {
+  CopyResampledRows(src, 0, Height());
+  if (!IsEmpty() && !src.IsEmpty()) BitsChanged = 1;
+}
+
+bool TDib::CopiesByRows(const TDib& src) const {
+  const bool to24 = typeid(*this) == typeid(TDib24) && BitCount() == 24;
+  const bool from24 = typeid(src) == typeid(TDib24) && src.BitCount() == 24;
+  const bool from8 = typeid(src) == typeid(TDib) && src.BitCount() == 8 && src.PaletteEntryCount >= 256;
+  return to24 && (from24 || from8);
+}
+
+void TDib::CopyResampledRows(const TDib& src, int rowBegin, int rowEnd) {
   if (IsEmpty() || src.IsEmpty()) return;
   const std::int16_t dw = Width(), dh = Height();
   const std::int16_t sw = src.Width(), sh = src.Height();
+  if (rowBegin < 0) rowBegin = 0;
+  if (rowEnd > dh) rowEnd = dh;
+  if (rowBegin >= rowEnd) return;
   std::vector<std::int16_t> column(static_cast<std::size_t>(dw));
   for (std::int32_t i = 0; i < dw; ++i) column[i] = static_cast<std::int16_t>(std::int32_t{sw} * i / dw);
-  for (std::int32_t j = 0; j < dh; ++j) {
-    const auto sy = static_cast<std::int16_t>(std::int32_t{sh} * j / dh);
+  auto sourceRow = [&](std::int32_t j) { return static_cast<std::int16_t>(std::int32_t{sh} * j / dh); };
+
+  // The standard pictures by rows, with the same colours as their ReadPixel
+  // and WritePixel; pictures of other classes through their own calls.
+  if (CopiesByRows(src)) {
+    const bool from24 = src.BitCount() == 24;
+    for (std::int32_t j = rowBegin; j < rowEnd; ++j) {
+      const std::uint8_t* in = src.Row(sourceRow(j));
+      std::uint8_t* out = Row(j);
+      if (from24) {
+        for (std::int32_t i = 0; i < dw; ++i, out += 3) std::memcpy(out, in + 3 * std::ptrdiff_t{column[i]}, 3);
+      } else {
+        const TPaletteEntry* palette = src.PaletteEntries.get();
+        for (std::int32_t i = 0; i < dw; ++i, out += 3) {
+          const TPaletteEntry& e = palette[in[column[i]]];
+          out[0] = e.peBlue;
+          out[1] = e.peGreen;
+          out[2] = e.peRed;
+        }
+      }
+    }
+    return;
+  }
+  for (std::int32_t j = rowBegin; j < rowEnd; ++j) {
+    const std::int16_t sy = sourceRow(j);
     for (std::int32_t i = 0; i < dw; ++i)
       WritePixel(static_cast<std::int16_t>(i), static_cast<std::int16_t>(j), src.ReadPixel(column[i], sy));
   }

@@ -59,6 +59,11 @@ class TDib {
   }
   // Fills this picture from src, nearest pixel, scaled to this picture's size.
   void CopyResampled(const TDib& src);
+  // The same for stored rows rowBegin .. rowEnd − 1 only. When
+  // CopiesByRows(src), it touches nothing but those rows' bytes, so parts of
+  // the picture can be filled apart at once; BitsChanged is left to the caller.
+  void CopyResampledRows(const TDib& src, int rowBegin, int rowEnd);
+  bool CopiesByRows(const TDib& src) const;
   void EnablePrestretch() { UsePrestretched = 1; }
   void DisablePrestretch() {
     StretchedBitmap.reset();
