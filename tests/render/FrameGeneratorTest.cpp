@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "render/BatchRenderer.h"
 #include "tests/render/RenderFixture.h"
@@ -210,6 +211,88 @@ TEST_F(Generator, TicksAndStopsInsideTheWriteMessageAreSafe) {
     EXPECT_EQ(Host.Generating, 0);
     EXPECT_EQ(G.Frame(), 0);
   }
+}
+
+// Inside the write's message box the user stops the run and starts another
+// over frames 1 to 3 (into a directory that works): the tick that showed the
+// box must leave the new run alone, which then writes all its frames.
+class RestartingSink : public TMessageSink {
+ public:
+  RestartingSink(std::function<void()> restart) : Restart(std::move(restart)) { Previous = SetMessageSink(this); }
+  ~RestartingSink() override { SetMessageSink(Previous); }
+  void Show(const std::string&, const std::string&) override {
+    if (Shown++ == 0) Restart();
+  }
+  std::function<void()> Restart;
+  int Shown = 0;
+  TMessageSink* Previous;
+};
+
+TEST_F(Generator, ARunRestartedInsideTheWriteMessageWritesAllItsFrames) {
+  G.OutputDir = (Dir / "missing");
+  RestartingSink sink([&] {
+    G.StopGenerating();
+    G.OutputDir = Dir.Path.string();
+    ASSERT_TRUE(StartRun(1, 3));
+  });
+  ASSERT_TRUE(StartRun(0, 3));
+  RunToEnd();
+  EXPECT_EQ(sink.Shown, 1);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"00000001.tga", "00000002.tga", "00000003.tga"}));
+  EXPECT_EQ(Host.Generating, 0);
+
+  // The same frames as a run of their own.
+  TempDir fresh;
+  TDib24 result(32, 20);
+  TBatchJob job;
+  job.Start = Start.get();
+  job.Final = Final.get();
+  job.Mesh = B.Mesh.get();
+  job.From = 1;
+  job.To = 3;
+  job.OutputDir = fresh.Path.string();
+  ASSERT_EQ(RenderFrames(job, result).FramesWritten, 3);
+  for (std::int16_t f = 1; f <= 3; ++f)
+    EXPECT_EQ(test::ReadFile(FrameFileName(f, Dir.Path.string())), test::ReadFile(FrameFileName(f, fresh.Path.string())))
+        << "frame " << f;
+}
+
+// A frame that can't be written is reported with its file name, after the
+// frames before it and before those after it, and the others are written.
+TEST(BatchRenderer, ReportsAFailedFrameInOrderAndWritesTheRest) {
+  MeshBuilder b(6);
+  b.Random(12, 20, 4);
+  auto start = Gradient(40, 30, 5);
+  auto final = Gradient(70, 20, 200);
+  TempDir dir;
+  std::filesystem::create_directories(dir / "00000002.tga");  // a directory can't be replaced by a file
+  std::vector<std::string> events;
+  class Sink : public TMessageSink {
+   public:
+    explicit Sink(std::vector<std::string>& e) : Events(e), Previous(SetMessageSink(this)) {}
+    ~Sink() override { SetMessageSink(Previous); }
+    void Show(const std::string& text, const std::string&) override { Events.push_back(text); }
+    std::vector<std::string>& Events;
+    TMessageSink* Previous;
+  } sink(events);
+  TDib24 result(50, 40);
+  TBatchJob job;
+  job.Start = start.get();
+  job.Final = final.get();
+  job.Mesh = b.Mesh.get();
+  job.From = 0;
+  job.To = 4;
+  job.Threads = 4;
+  job.OutputDir = dir.Path.string();
+  job.WritingFile = [&](const std::string& path) { events.push_back(std::filesystem::path(path).filename()); };
+  job.Progress = [&](int done, int) { events.push_back(std::to_string(done)); };
+  const TBatchResult r = RenderFrames(job, result);
+  EXPECT_EQ(r.FramesWritten, 4);
+  EXPECT_EQ(r.FramesFailed, 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"00000000.tga", "1", "00000001.tga", "2", "00000002.tga",
+                                              "Can't write Targa file", "3", "00000003.tga", "4", "00000004.tga",
+                                              "5"}));
+  EXPECT_EQ(std::filesystem::file_size(dir / "00000004.tga"), 18u + 50 * 40 * 3);
 }
 
 // The batch renderer makes the generator's frames, byte for byte, for any
