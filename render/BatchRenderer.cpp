@@ -1,12 +1,14 @@
 #include "render/BatchRenderer.h"
 
 #include <algorithm>
-#include <thread>
+#include <cstring>
+#include <memory>
 #include <vector>
 
-#include "render/FrameGenerator.h"
+#include "render/FrameSteps.h"
+#include "render/FrameWriter.h"
 #include "render/MorphRenderer.h"
-#include "render/TargaFile.h"
+#include "render/WorkerPool.h"
 
 namespace quelvane {
 
@@ -14,47 +16,68 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   TBatchResult outcome;
   if (!job.Start || !job.Final || !job.Mesh || result.IsEmpty()) return outcome;
   TMorphMesh& mesh = *job.Mesh;
-  if (job.From < 0 || job.From > job.To || job.To > mesh.FrameCount() - 1) return outcome;
+  if (!ValidFrameRange(mesh, job.From, job.To)) return outcome;
 
   const int height = result.Height();
-  const int bands = std::clamp(job.Threads, 1, height);
+  TWorkerPool pool(std::clamp(job.Threads, 1, height));
+  const int bands = pool.Size();
   std::vector<TMorphRenderer> renderers(static_cast<std::size_t>(bands));
   for (auto& r : renderers) {
     if (!r.Begin(*job.Start, *job.Final, result, mesh, job.Kind)) return outcome;
     r.MarksBitsChanged = false;
   }
   outcome.Started = true;
-  const TDib* background = job.Background && !job.Background->IsEmpty() ? job.Background : nullptr;
+  const TDib* background = UsableBackground(job.Background);
+  const bool backgroundByBands = background && result.CopiesByRows(*background);
   const int total = job.To - job.From + 1;
+  int done = 0;
+  auto written = [&](bool ok) {
+    ++(ok ? outcome.FramesWritten : outcome.FramesFailed);
+    if (job.Progress) job.Progress(++done, total);
+  };
 
+  // Files are written by a thread of their own from a copy of the frame, so
+  // that the next frame is drawn meanwhile; the live picture stays the one
+  // drawn into, since without a background each frame is drawn over the last.
+  std::unique_ptr<TFrameWriter> writer;
+  if (job.WriteFiles) {
+    writer = std::make_unique<TFrameWriter>(result.Width(), result.Height());
+    if (writer->Ready()) {
+      writer->WritingFile = job.WritingFile;
+      writer->Written = written;
+    } else {
+      writer.reset();  // no spare pictures or thread: write in turn
+    }
+  }
+
+  const std::size_t rowBytes = static_cast<std::size_t>(result.RowBytes);
   for (int frame = job.From; frame <= job.To; ++frame) {
-    if (background) result.CopyResampled(*background);
-    auto drawBand = [&](int band) {
-      const int rowBegin = height * band / bands;
+    TDib24* copy = writer ? &writer->Acquire() : nullptr;
+    if (background && !backgroundByBands) CopyBackground(result, *background);
+    pool.Run([&](int band) {
+      const int rowBegin = height * band / bands;  // rows from the top
       const int rowEnd = height * (band + 1) / bands;
+      const int storedBegin = height - rowEnd, storedEnd = height - rowBegin;
+      if (backgroundByBands) CopyBackground(result, *background, storedBegin, storedEnd);
       for (int t = 0; t < mesh.TriangleCount(); ++t)
         renderers[band].RenderTriangle(static_cast<std::int16_t>(frame), mesh.Triangle(t), rowBegin, rowEnd);
-    };
-    if (bands == 1) {
-      drawBand(0);
-    } else {
-      std::vector<std::thread> workers;
-      workers.reserve(static_cast<std::size_t>(bands - 1));
-      for (int band = 1; band < bands; ++band) workers.emplace_back(drawBand, band);
-      drawBand(0);
-      for (auto& w : workers) w.join();
-    }
+      if (copy && storedEnd > storedBegin)
+        std::memcpy(copy->Row(storedBegin), result.Row(storedBegin), rowBytes * (storedEnd - storedBegin));
+    });
     result.BitsChanged = 1;
-    if (!job.WriteFiles) continue;
-    const std::string path = FrameFileName(static_cast<std::int16_t>(frame), job.OutputDir);
-    if (job.WritingFile) job.WritingFile(path);
-    if (TTargaFile().Write(path, result)) {
-      ++outcome.FramesWritten;
-    } else {
-      ++outcome.FramesFailed;
+    if (!job.WriteFiles) {
+      if (job.Progress) job.Progress(++done, total);
+      continue;
     }
-    if (job.Progress) job.Progress(frame - job.From + 1, total);
+    const std::string path = FrameFileName(static_cast<std::int16_t>(frame), job.OutputDir);
+    if (copy) {
+      writer->Submit(*copy, path);
+    } else {
+      if (job.WritingFile) job.WritingFile(path);
+      written(WriteFrame(path, result));
+    }
   }
+  if (writer) writer->Finish();
   return outcome;
 }
 

@@ -1,6 +1,7 @@
 // Renders a range of frames at once, for scripts: the same frames, byte for
 // byte, as the tick-driven generator, with each frame split into horizontal
-// bands drawn in parallel.
+// bands drawn in parallel by threads made once for the run, and the files
+// written while the next frame is drawn.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +25,10 @@ struct TBatchJob {
   int Threads = 1;
   std::string OutputDir;  // empty: the current directory
   bool WriteFiles = true;  // false: draw only (for timing the drawing alone)
-  // Called after each frame with the frames done and the frames in all.
+  // Called after each frame is written with the frames done and the frames
+  // in all, and with each frame file's path before it is written. Both are
+  // called from the thread that writes the files, one call at a time.
   std::function<void(int done, int total)> Progress;
-  // Called with each frame file's path before it is written.
   std::function<void(const std::string& path)> WritingFile;
 };
 
