@@ -153,15 +153,46 @@ HWY_INLINE VU Dissolve(VU s, VU f, V16 weight) {
   return hn::Or(hn::BitCast(du, even), hn::ShiftLeft<8>(hn::BitCast(du, odd)));
 }
 
-// Stores the first n lanes as 3-byte pixels; tail: the last pixel of the
-// span is among them, so its fourth byte must not be written.
-HWY_INLINE void Store(VU colours, std::uint8_t* out, size_t n, bool tail) {
+// Pixels blue | green << 8 | red << 16 packed to 3 bytes each at the front
+// of the vector: within each 128-bit block first, then the blocks' 12-byte
+// runs moved together. The last quarter of the vector is left over.
+struct TPacker {
+  hn::Vec<hn::Repartition<std::uint8_t, DU>> Bytes;
+  decltype(hn::SetTableIndices(DU(), static_cast<const std::int32_t*>(nullptr))) Lanes;
+};
+
+HWY_INLINE TPacker Packer() {
   const DU du;
+  const hn::Repartition<std::uint8_t, DU> d8;
+  alignas(16) static constexpr std::uint8_t InBlock[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0};
   HWY_ALIGN std::uint32_t lanes[hn::MaxLanes(du)];
-  hn::Store(colours, du, lanes);
-  const size_t whole = tail ? n - 1 : n;
-  for (size_t i = 0; i < whole; ++i) std::memcpy(out + 3 * i, &lanes[i], 4);
-  if (tail) std::memcpy(out + 3 * (n - 1), &lanes[n - 1], 3);
+  for (size_t k = 0; k < hn::Lanes(du); ++k)
+    lanes[k] = k < 3 * hn::Lanes(du) / 4 ? static_cast<std::uint32_t>(k / 3 * 4 + k % 3) : 0u;
+  return {hn::LoadDup128(d8, InBlock), hn::SetTableIndices(du, reinterpret_cast<const std::int32_t*>(lanes))};
+}
+
+HWY_INLINE VU Pack(const TPacker& p, VU colours) {
+  const DU du;
+  const hn::Repartition<std::uint8_t, DU> d8;
+  const VU inBlocks = hn::BitCast(du, hn::TableLookupBytes(hn::BitCast(d8, colours), p.Bytes));
+  if constexpr (hn::MaxLanes(du) > 4) return hn::TableLookupLanes(inBlocks, p.Lanes);
+  return inBlocks;
+}
+
+// Stores n pixels (n ≤ lanes). A whole vector's bytes are stored at once when
+// the pixels after them cover the left-over bytes it writes past them.
+HWY_INLINE void Store(const TPacker& p, VU colours, std::uint8_t* out, size_t n, size_t after) {
+  const DU du;
+  const hn::Repartition<std::uint8_t, DU> d8;
+  const VU packed = Pack(p, colours);
+  const size_t lanes = hn::Lanes(du);
+  if (n == lanes && 3 * after >= lanes) {
+    hn::StoreU(hn::BitCast(d8, packed), d8, out);
+    return;
+  }
+  HWY_ALIGN std::uint8_t bytes[4 * hn::MaxLanes(du)];
+  hn::Store(hn::BitCast(d8, packed), d8, bytes);
+  std::memcpy(out, bytes, 3 * n);
 }
 
 template <int StartBits, int FinalBits, bool Morph, TMix Mix>
@@ -187,6 +218,7 @@ HWY_NOINLINE void Draw(const TSpan& span) {
   const VI ssy = hn::Set(di, wrapMul(span.FromStart.StepY, n32));
   const VI fsx = hn::Set(di, wrapMul(span.FromFinal.StepX, n32));
   const VI fsy = hn::Set(di, wrapMul(span.FromFinal.StepY, n32));
+  const TPacker packer = Packer();
   std::uint8_t* out = span.Out;
   const size_t count = static_cast<size_t>(span.Count);
   for (size_t i = 0; i < count; i += lanes) {
@@ -197,7 +229,8 @@ HWY_NOINLINE void Draw(const TSpan& span) {
       fy = hn::Add(fy, fsy);
     }
     const size_t left = count - i;
-    Store(c, out, left < lanes ? left : lanes, left <= lanes);
+    const size_t n = left < lanes ? left : lanes;
+    Store(packer, c, out, n, left - n);
     out += 3 * lanes;
     sx = hn::Add(sx, ssx);
     sy = hn::Add(sy, ssy);
