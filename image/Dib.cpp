@@ -153,20 +153,43 @@ void TDib::CopyResampledRows(const TDib& src, int rowBegin, int rowEnd) {
   // The standard pictures by rows, with the same colours as their ReadPixel
   // and WritePixel; pictures of other classes through their own calls.
   if (CopiesByRows(src)) {
+    // Each pixel stored as a 4-byte word whose last byte the next pixel
+    // overwrites; the row's last pixel takes its 3 bytes alone. A 24-bit
+    // pixel is read as the word that ends with it, which never lies past the
+    // block (the header lies before the rows).
     const bool from24 = src.BitCount() == 24;
+    std::vector<std::uint32_t> colours;
+    std::vector<std::int32_t> offsets(static_cast<std::size_t>(dw));
+    if (from24) {
+      for (std::int32_t i = 0; i < dw; ++i) offsets[i] = 3 * std::int32_t{column[i]};
+    } else {
+      colours.resize(256);
+      for (int c = 0; c < 256; ++c) {
+        const TPaletteEntry& e = src.PaletteEntries[c];
+        colours[c] = std::uint32_t{e.peBlue} | std::uint32_t{e.peGreen} << 8 | std::uint32_t{e.peRed} << 16;
+      }
+      for (std::int32_t i = 0; i < dw; ++i) offsets[i] = column[i];
+    }
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(dw);
     for (std::int32_t j = rowBegin; j < rowEnd; ++j) {
       const std::uint8_t* in = src.Row(sourceRow(j));
       std::uint8_t* out = Row(j);
+      if (from24 && sw == dw) {
+        std::memcpy(out, in, rowBytes);
+        continue;
+      }
+      const std::int32_t last = dw - 1;
       if (from24) {
-        for (std::int32_t i = 0; i < dw; ++i, out += 3) std::memcpy(out, in + 3 * std::ptrdiff_t{column[i]}, 3);
-      } else {
-        const TPaletteEntry* palette = src.PaletteEntries.get();
-        for (std::int32_t i = 0; i < dw; ++i, out += 3) {
-          const TPaletteEntry& e = palette[in[column[i]]];
-          out[0] = e.peBlue;
-          out[1] = e.peGreen;
-          out[2] = e.peRed;
+        for (std::int32_t i = 0; i < last; ++i) {
+          std::uint32_t word;
+          std::memcpy(&word, in + offsets[i] - 1, 4);
+          word >>= 8;
+          std::memcpy(out + 3 * i, &word, 4);
         }
+        std::memcpy(out + 3 * last, in + offsets[last], 3);
+      } else {
+        for (std::int32_t i = 0; i < last; ++i) std::memcpy(out + 3 * i, &colours[in[offsets[i]]], 4);
+        std::memcpy(out + 3 * last, &colours[in[offsets[last]]], 3);
       }
     }
     return;

@@ -113,7 +113,8 @@ TEST(Dib, CopyResampledByRowsGivesThePixelCallsBytes) {
   struct Size {
     std::int16_t Sw, Sh, Dw, Dh;
   };
-  const Size sizes[] = {{1, 1, 7, 5}, {13, 9, 31, 17}, {64, 48, 21, 11}, {3, 200, 301, 2}, {333, 1, 1, 1}};
+  // 4 × 2: rows without fill bytes, the last column repeated.
+  const Size sizes[] = {{1, 1, 7, 5}, {4, 2, 9, 3}, {13, 9, 31, 17}, {64, 48, 21, 11}, {3, 200, 301, 2}, {333, 1, 1, 1}};
   for (const int bits : {24, 8})
     for (const Size& z : sizes) {
       TDibBlock block = AllocDib(z.Sw, z.Sh, static_cast<std::int16_t>(bits));
