@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchScenes.h"
 #include "image/Dib.h"
 #include "project/MorphMesh.h"
 #include "render/BatchRenderer.h"
@@ -16,54 +17,10 @@
 namespace quelvane {
 namespace {
 
-// A picture of the given depth filled with a pattern.
-std::unique_ptr<TDib> Source(int bits) {
-  if (bits == 24) {
-    auto dib = std::make_unique<TDib24>(320, 240);
-    for (std::int16_t y = 0; y < 240; ++y)
-      for (std::int16_t x = 0; x < 320; ++x)
-        dib->WritePixel(x, y, TRgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7});
-    return dib;
-  }
-  TDibBlock block = AllocDib(320, 240, 8);
-  auto* h = new (block.Data.get()) TBitmapInfoHeader{40, 320, 240, 1, 8, 0, 0, 0, 0, 0, 0};
-  auto* table = reinterpret_cast<std::uint8_t*>(h) + 40;
-  for (int i = 0; i < 256 * 4; ++i) table[i] = static_cast<std::uint8_t>(i * 37);
-  auto dib = std::make_unique<TDib>(std::move(block));
-  for (int y = 0; y < 240; ++y)
-    for (int x = 0; x < 320; ++x) dib->Row(y)[x] = static_cast<std::uint8_t>(x ^ y);
-  return dib;
-}
+std::unique_ptr<TDib> Source(int bits) { return bench::Source(320, 240, bits, 1); }
 
 // About 200 triangles covering the picture: a jittered grid, moving between frames.
-std::unique_ptr<TMorphMesh> GridMesh() {
-  auto mesh = TMorphMesh::Create(nullptr, 30);
-  constexpr int Cols = 11, Rows = 11;  // 10 × 10 cells, two triangles each
-  std::mt19937 rng(1);
-  std::uniform_int_distribution<int> jitter(-300, 300);
-  for (int j = 0; j < Rows; ++j)
-    for (int i = 0; i < Cols; ++i) {
-      const int slot = mesh->PointCount();
-      mesh->AddOrPick(0, TRect16{-32000, static_cast<std::int16_t>(-32000 + 3 * slot), -31999,
-                                 static_cast<std::int16_t>(-31999 + 3 * slot)});
-      TCtrlPoint& p = mesh->Point(slot);
-      for (std::int16_t f = 0; f < 30; ++f) {
-        const bool inside = i > 0 && j > 0 && i < Cols - 1 && j < Rows - 1;
-        p.At(f).X = static_cast<std::int16_t>(std::min(16383, i * 16384 / (Cols - 1)) + (inside ? jitter(rng) : 0));
-        p.At(f).Y = static_cast<std::int16_t>(std::min(16383, j * 16384 / (Rows - 1)) + (inside ? jitter(rng) : 0));
-      }
-    }
-  for (int j = 0; j + 1 < Rows; ++j)
-    for (int i = 0; i + 1 < Cols; ++i) {
-      TCtrlPoint* a = &mesh->Point(j * Cols + i);
-      TCtrlPoint* b = &mesh->Point(j * Cols + i + 1);
-      TCtrlPoint* c = &mesh->Point((j + 1) * Cols + i);
-      TCtrlPoint* d = &mesh->Point((j + 1) * Cols + i + 1);
-      mesh->MakeTriangle(a, b, c);
-      mesh->MakeTriangle(b, d, c);
-    }
-  return mesh;
-}
+std::unique_ptr<TMorphMesh> GridMesh() { return bench::GridMesh(10); }
 
 void Frame(benchmark::State& state) {
   const auto w = static_cast<std::int16_t>(state.range(0));

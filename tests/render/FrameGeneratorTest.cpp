@@ -39,6 +39,19 @@ class RecordingHost : public TGeneratorHost {
   int MeshRects = 0, WholeRepaints = 0, Generating = 0;
 };
 
+// A batch job over frames from .. to of mesh into dir.
+TBatchJob Job(const TDib& start, const TDib& final, TMorphMesh& mesh, std::int16_t from, std::int16_t to,
+              const std::string& dir) {
+  TBatchJob job;
+  job.Start = &start;
+  job.Final = &final;
+  job.Mesh = &mesh;
+  job.From = from;
+  job.To = to;
+  job.OutputDir = dir;
+  return job;
+}
+
 class Generator : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -244,13 +257,7 @@ TEST_F(Generator, ARunRestartedInsideTheWriteMessageWritesAllItsFrames) {
   // The same frames as a run of their own.
   TempDir fresh;
   TDib24 result(32, 20);
-  TBatchJob job;
-  job.Start = Start.get();
-  job.Final = Final.get();
-  job.Mesh = B.Mesh.get();
-  job.From = 1;
-  job.To = 3;
-  job.OutputDir = fresh.Path.string();
+  const TBatchJob job = Job(*Start, *Final, *B.Mesh, 1, 3, fresh.Path.string());
   ASSERT_EQ(RenderFrames(job, result).FramesWritten, 3);
   for (std::int16_t f = 1; f <= 3; ++f)
     EXPECT_EQ(test::ReadFile(FrameFileName(f, Dir.Path.string())), test::ReadFile(FrameFileName(f, fresh.Path.string())))
@@ -276,14 +283,8 @@ TEST(BatchRenderer, ReportsAFailedFrameInOrderAndWritesTheRest) {
     TMessageSink* Previous;
   } sink(events);
   TDib24 result(50, 40);
-  TBatchJob job;
-  job.Start = start.get();
-  job.Final = final.get();
-  job.Mesh = b.Mesh.get();
-  job.From = 0;
-  job.To = 4;
+  TBatchJob job = Job(*start, *final, *b.Mesh, 0, 4, dir.Path.string());
   job.Threads = 4;
-  job.OutputDir = dir.Path.string();
   job.WritingFile = [&](const std::string& path) { events.push_back(std::filesystem::path(path).filename()); };
   job.Progress = [&](int done, int) { events.push_back(std::to_string(done)); };
   const TBatchResult r = RenderFrames(job, result);
@@ -316,15 +317,9 @@ TEST(BatchRenderer, MatchesTheGeneratorForEveryThreadCount) {
 
     for (int threads : {1, 3, 16}) {
       TDib24 result(97, 61);
-      TBatchJob job;
-      job.Start = start.get();
-      job.Final = final.get();
+      TBatchJob job = Job(*start, *final, *b.Mesh, 1, 5, dir / ("batch" + std::to_string(threads)));
       job.Background = bg;
-      job.Mesh = b.Mesh.get();
-      job.From = 1;
-      job.To = 5;
       job.Threads = threads;
-      job.OutputDir = dir / ("batch" + std::to_string(threads));
       std::filesystem::create_directories(job.OutputDir);
       int progress = 0;
       job.Progress = [&](int done, int total) {
