@@ -5,6 +5,7 @@
 //   job_bench [--threads N] [--quick]
 //
 // N defaults to every core; --quick runs the 640 × 480 jobs only.
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 
 #include "bench/BenchScenes.h"
 #include "render/BatchRenderer.h"
+#include "render/SpanKernel.h"
 #include "render/TargaFile.h"
 
 namespace quelvane::bench {
@@ -27,14 +29,27 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
+// Processor time of the whole process, every thread's.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Best of a few tries: the machine may be shared.
+// cpu, when given, gets the processor time of the best try.
 template <typename Fn>
-double Best(int tries, Fn&& fn) {
+double Best(int tries, Fn&& fn, double* cpu = nullptr) {
   double best = 1e30;
   for (int i = 0; i < tries; ++i) {
+    const double c0 = CpuSeconds();
     const auto t0 = Clock::now();
     fn();
-    best = std::min(best, Seconds(t0));
+    const double wall = Seconds(t0);
+    if (wall < best) {
+      best = wall;
+      if (cpu) *cpu = CpuSeconds() - c0;
+    }
   }
   return best;
 }
@@ -68,7 +83,7 @@ struct Config {
 };
 
 double RunJob(const Config& c, int threads, bool files, int frames, const TDib& start, const TDib& final,
-              const TDib& background, TMorphMesh& mesh, const std::filesystem::path& dir) {
+              const TDib& background, TMorphMesh& mesh, const std::filesystem::path& dir, double& cpu) {
   TBatchJob job;
   job.Start = &start;
   job.Final = &final;
@@ -80,11 +95,13 @@ double RunJob(const Config& c, int threads, bool files, int frames, const TDib& 
   job.Threads = threads;
   job.OutputDir = dir.string();
   job.WriteFiles = files;
-  return Best(3, [&] {
+  const double wall = Best(3, [&] {
     TDib24 result(c.W, c.H);
     const TBatchResult r = RenderFrames(job, result);
     if (!r.Started || r.FramesFailed) std::fprintf(stderr, "job_bench: the job failed\n");
-  }) / frames;
+  }, &cpu);
+  cpu /= frames;
+  return wall / frames;
 }
 
 }  // namespace
@@ -111,8 +128,8 @@ int main(int argc, char** argv) {
 
   std::printf("%d triangles, %d threads for \"all\"; per frame, best of 3 jobs\n\n", mesh->TriangleCount(), cores);
   std::printf("| size | source | background | kind | files | threads | frames/s | Mpixel/s per thread "
-              "| × memcpy | × (memcpy + write) | scaling |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+              "| × memcpy | × (memcpy + write) | scaling | CPU ms per frame |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   const std::pair<std::int16_t, std::int16_t> sizes[] = {{640, 480}, {1920, 1080}};
   for (auto [w, h] : sizes) {
     if (quick && w > 640) continue;
@@ -126,19 +143,35 @@ int main(int argc, char** argv) {
             const Config c{w, h, bits, bg, kind};
             double one = 0;
             for (int threads : {1, cores}) {
-              const double s = RunJob(c, threads, files, frames, *start, *final, *background, *mesh, dir);
+              double cpu = 0;
+              const double s = RunJob(c, threads, files, frames, *start, *final, *background, *mesh, dir, cpu);
               if (threads == 1) one = s;
-              std::printf("| %dx%d | %d-bit | %s | %s | %s | %d | %.1f | %.1f | %.2f | %.2f | %s |\n", w, h, bits,
+              std::printf("| %dx%d | %d-bit | %s | %s | %s | %d | %.1f | %.1f | %.2f | %.2f | %s | %.2f |\n", w, h, bits,
                           bg ? "yes" : "no", kind == MODE_MORPH ? "morph" : "warp", files ? "written" : "none",
                           threads, 1 / s, w * h / s / 1e6 / threads, s / floors.Memcpy, s / floors.MemcpyWrite,
-                          threads == 1 ? "" : (std::to_string(one / s).substr(0, 4)).c_str());
+                          threads == 1 ? "" : (std::to_string(one / s).substr(0, 4)).c_str(), cpu * 1e3);
               std::fflush(stdout);
               if (cores == 1) break;
             }
           }
     }
-    std::printf("| %dx%d | floors | | | | | memcpy %.3f ms | | | memcpy + write %.3f ms | |\n", w, h,
+    std::printf("| %dx%d | floors | | | | | memcpy %.3f ms | | | memcpy + write %.3f ms | | |\n", w, h,
                 floors.Memcpy * 1e3, floors.MemcpyWrite * 1e3);
+  }
+  // The kernel on each instruction set this processor has (SCALAR: the
+  // plain kernel), one thread, drawing only.
+  if (!quick) {
+    const Config c{1920, 1080, 24, false, MODE_MORPH};
+    auto start = Source(c.W, c.H, 24, 1), final = Source(c.W, c.H, 24, 2);
+    std::printf("\n| 1920x1080, 24-bit, morph, no background, no files, 1 thread | frames/s | ns per pixel |\n");
+    std::printf("|---|---|---|\n");
+    for (std::int64_t target : SpanKernelTargets()) {
+      UseSpanKernelTarget(target);
+      double cpu = 0;
+      const double s = RunJob(c, 1, false, 10, *start, *final, *start, *mesh, dir, cpu);
+      std::printf("| %s | %.1f | %.2f |\n", SpanKernelTargetName(target).c_str(), 1 / s, s / (c.W * c.H) * 1e9);
+    }
+    UseSpanKernelTarget(0);
   }
   std::filesystem::remove_all(dir);
   return 0;

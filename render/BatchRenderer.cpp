@@ -11,6 +11,13 @@
 #include "render/WorkerPool.h"
 
 namespace quelvane {
+namespace {
+
+// About 50 µs of drawing: below that, waking one more thread for a frame
+// costs more than it saves.
+constexpr int PixelsPerWorker = 40000;
+
+}  // namespace
 
 TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   TBatchResult outcome;
@@ -19,12 +26,22 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   if (!ValidFrameRange(mesh, job.From, job.To)) return outcome;
 
   const int height = result.Height();
-  TWorkerPool pool(std::clamp(job.Threads, 1, height));
-  const int bands = pool.Size();
-  std::vector<TMorphRenderer> renderers(static_cast<std::size_t>(bands));
-  for (auto& r : renderers) {
-    if (!r.Begin(*job.Start, *job.Final, result, mesh, job.Kind)) return outcome;
-    r.MarksBitsChanged = false;
+  // The thread that writes the files counts as one of those asked for, and
+  // a worker is worth waking for each frame only with enough pixels to draw.
+  int drawing = job.WriteFiles && job.Threads > 1 ? job.Threads - 1 : job.Threads;
+  drawing = std::min(drawing, std::max(1, result.Width() * height / PixelsPerWorker));
+  TWorkerPool pool(std::clamp(drawing, 1, height));
+  const int workers = pool.Size();
+  // Bands of at least 8 rows, about four for each worker.
+  const int bands = workers == 1 ? 1 : std::clamp(4 * workers, 1, std::max(1, height / 8));
+  // One renderer for each worker, each on cache lines of its own.
+  struct alignas(64) TWorkerRenderer {
+    TMorphRenderer R;
+  };
+  std::vector<TWorkerRenderer> renderers(static_cast<std::size_t>(workers));
+  for (auto& w : renderers) {
+    if (!w.R.Begin(*job.Start, *job.Final, result, mesh, job.Kind)) return outcome;
+    w.R.MarksBitsChanged = false;
   }
   outcome.Started = true;
   const TDib* background = UsableBackground(job.Background);
@@ -54,13 +71,13 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   for (int frame = job.From; frame <= job.To; ++frame) {
     TDib24* copy = writer ? &writer->Acquire() : nullptr;
     if (background && !backgroundByBands) CopyBackground(result, *background);
-    pool.Run([&](int band) {
+    pool.Run(bands, [&](int band, int worker) {
       const int rowBegin = height * band / bands;  // rows from the top
       const int rowEnd = height * (band + 1) / bands;
       const int storedBegin = height - rowEnd, storedEnd = height - rowBegin;
       if (backgroundByBands) CopyBackground(result, *background, storedBegin, storedEnd);
       for (int t = 0; t < mesh.TriangleCount(); ++t)
-        renderers[band].RenderTriangle(static_cast<std::int16_t>(frame), mesh.Triangle(t), rowBegin, rowEnd);
+        renderers[worker].R.RenderTriangle(static_cast<std::int16_t>(frame), mesh.Triangle(t), rowBegin, rowEnd);
       if (copy && storedEnd > storedBegin)
         std::memcpy(copy->Row(storedBegin), result.Row(storedBegin), rowBytes * (storedEnd - storedBegin));
     });

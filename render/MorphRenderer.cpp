@@ -1,5 +1,6 @@
 #include "render/MorphRenderer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <typeinfo>
@@ -116,7 +117,8 @@ bool TMorphRenderer::Begin(const TDib& start, const TDib& final, TDib& output, T
   Mesh = &mesh;
   Mode = mode;
   Spans.reset(new (std::nothrow) TSpanTable(OutputMap.Width, OutputMap.Height));
-  if (!Spans || !Spans->Allocated() || !StartPalette.Make(start) || !FinalPalette.Make(final)) {
+  Rows.reset(new (std::nothrow) TSpanRow[static_cast<std::size_t>(OutputMap.Height)]);
+  if (!Spans || !Rows || !Spans->Allocated() || !StartPalette.Make(start) || !FinalPalette.Make(final)) {
     End();
     return false;
   }
@@ -127,6 +129,7 @@ bool TMorphRenderer::Begin(const TDib& start, const TDib& final, TDib& output, T
 
 void TMorphRenderer::End() {
   Spans.reset();
+  Rows.reset();
   Direct = false;
 }
 
@@ -149,6 +152,8 @@ void TMorphRenderer::RenderTriangle(std::int16_t frame, const TTriangle& triangl
   pixel(triangle.C, cx, cy);
   if (rowBegin < 0) rowBegin = 0;
   if (rowEnd > h) rowEnd = h;
+  // The outline lies between its corners' rows: a band it misses is done.
+  if (std::max({ay, by, cy}) < rowBegin || std::min({ay, by, cy}) >= rowEnd) return;
   Spans->Reset(rowBegin, rowEnd);
   Spans->AddLine(ax, ay, bx, by, rowBegin, rowEnd);
   Spans->AddLine(bx, by, cx, cy, rowBegin, rowEnd);
@@ -190,23 +195,31 @@ void TMorphRenderer::RenderTriangle(std::int16_t frame, const TTriangle& triangl
   span.Morph = Mode == MODE_MORPH;
   span.W0 = k.W0;
   span.W1 = k.W1;
-  void (*draw)(const TSpan&) = UseVectorKernel ? DrawSpanVector : DrawSpanPlain;
   const std::int16_t* minX = Spans->MinX.get();
   const std::int16_t* maxX = Spans->MaxX.get();
-  bool wrote = false;
+  TSpanRow* rows = Rows.get();
+  int count = 0;
   for (int y = rowBegin; y < rowEnd; ++y) {
     if (maxX[y] < 0) continue;
     const int first = minX[y];
     std::int32_t u, v;
     RowStart(k, y, first, u, v);
-    span.FromStart = Steps(TSourceWalk(StartMap, u, v, k.K4, k.K6));
-    span.FromFinal = Steps(TSourceWalk(FinalMap, u, v, k.K4, k.K6));
-    span.Out = Output->Row(h - 1 - y) + 3 * std::ptrdiff_t{first};
-    span.Count = maxX[y] - first;
-    draw(span);
-    wrote = true;
+    const TSourceWalk fromStart(StartMap, u, v, k.K4, k.K6);
+    const TSourceWalk fromFinal(FinalMap, u, v, k.K4, k.K6);
+    if (count == 0) {
+      span.FromStart = Steps(fromStart);
+      span.FromFinal = Steps(fromFinal);
+    }
+    rows[count++] = {fromStart.Xs, fromStart.Ys, fromFinal.Xs, fromFinal.Ys,
+                     Output->Row(h - 1 - y) + 3 * std::ptrdiff_t{first}, maxX[y] - first};
   }
-  if (wrote && MarksBitsChanged) Output->BitsChanged = 1;
+  if (count == 0) return;
+  if (UseVectorKernel) {
+    DrawSpansVector(span, rows, count);
+  } else {
+    DrawSpansPlain(span, rows, count);
+  }
+  if (MarksBitsChanged) Output->BitsChanged = 1;
 }
 
 }  // namespace quelvane

@@ -53,6 +53,7 @@ class TMorphRenderer {
   bool Direct = false;
   TSpanPalette StartPalette, FinalPalette;
   TSpanSource StartSource, FinalSource;
+  std::unique_ptr<TSpanRow[]> Rows;  // a triangle's spans, one for each row
 };
 
 }  // namespace quelvane

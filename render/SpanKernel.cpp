@@ -38,11 +38,14 @@ void Cell(const TSpanSource& s, std::int32_t xs, std::int32_t ys, std::int16_t& 
 }
 
 template <int StartBits, int FinalBits, bool Morph>
-void Plain(const TSpan& span) {
-  std::int32_t sx = span.FromStart.Xs, sy = span.FromStart.Ys;
-  std::int32_t fx = span.FromFinal.Xs, fy = span.FromFinal.Ys;
-  std::uint8_t* out = span.Out;
-  for (int i = 0; i < span.Count; ++i) {
+void Plain(const TSpan& common, const TSpanRow& row) {
+  // A copy: the pixel stores could alias any member.
+  const TSpan span = common;
+  std::int32_t sx = row.StartXs, sy = row.StartYs;
+  std::int32_t fx = row.FinalXs, fy = row.FinalYs;
+  std::uint8_t* out = row.Out;
+  const int count = row.Count;
+  for (int i = 0; i < count; ++i) {
     std::int16_t column, row;
     Cell(span.Start, sx, sy, column, row);
     std::uint32_t c = ReadCell<StartBits>(span.Start, column, row);
@@ -68,27 +71,32 @@ void Plain(const TSpan& span) {
   }
 }
 
+template <int StartBits, int FinalBits, bool Morph>
+void PlainRows(const TSpan& span, const TSpanRow* rows, int n) {
+  for (int r = 0; r < n; ++r) Plain<StartBits, FinalBits, Morph>(span, rows[r]);
+}
+
 template <int StartBits, bool Morph>
-void PlainByFinal(const TSpan& span) {
+void PlainByFinal(const TSpan& span, const TSpanRow* rows, int n) {
   if constexpr (!Morph) {
-    Plain<StartBits, 24, false>(span);
+    PlainRows<StartBits, 24, false>(span, rows, n);
   } else {
     switch (span.Final.BitCount) {
-      case 24: Plain<StartBits, 24, true>(span); break;
-      case 8: Plain<StartBits, 8, true>(span); break;
-      case 4: Plain<StartBits, 4, true>(span); break;
-      default: Plain<StartBits, 1, true>(span); break;
+      case 24: PlainRows<StartBits, 24, true>(span, rows, n); break;
+      case 8: PlainRows<StartBits, 8, true>(span, rows, n); break;
+      case 4: PlainRows<StartBits, 4, true>(span, rows, n); break;
+      default: PlainRows<StartBits, 1, true>(span, rows, n); break;
     }
   }
 }
 
 template <bool Morph>
-void PlainByStart(const TSpan& span) {
+void PlainByStart(const TSpan& span, const TSpanRow* rows, int n) {
   switch (span.Start.BitCount) {
-    case 24: PlainByFinal<24, Morph>(span); break;
-    case 8: PlainByFinal<8, Morph>(span); break;
-    case 4: PlainByFinal<4, Morph>(span); break;
-    default: PlainByFinal<1, Morph>(span); break;
+    case 24: PlainByFinal<24, Morph>(span, rows, n); break;
+    case 8: PlainByFinal<8, Morph>(span, rows, n); break;
+    case 4: PlainByFinal<4, Morph>(span, rows, n); break;
+    default: PlainByFinal<1, Morph>(span, rows, n); break;
   }
 }
 
@@ -127,12 +135,17 @@ bool DescribeSource(const TDib& dib, const TSpanPalette& palette, TSpanSource& o
   return true;
 }
 
-void DrawSpanPlain(const TSpan& span) {
-  if (span.Morph) {
-    PlainByStart<true>(span);
+void DrawSpansPlain(const TSpan& common, const TSpanRow* rows, int n) {
+  if (common.Morph) {
+    PlainByStart<true>(common, rows, n);
   } else {
-    PlainByStart<false>(span);
+    PlainByStart<false>(common, rows, n);
   }
+}
+
+void DrawSpanPlain(const TSpan& span) {
+  const TSpanRow row = OnlyRow(span);
+  DrawSpansPlain(span, &row, 1);
 }
 
 }  // namespace quelvane

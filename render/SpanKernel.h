@@ -55,10 +55,24 @@ struct TSpan {
   int Count = 0;
 };
 
+// Where one of several spans of a triangle starts; they share the rest.
+struct TSpanRow {
+  std::int32_t StartXs = 0, StartYs = 0, FinalXs = 0, FinalYs = 0;
+  std::uint8_t* Out = nullptr;
+  int Count = 0;
+};
+
+inline TSpanRow OnlyRow(const TSpan& span) {
+  return {span.FromStart.Xs, span.FromStart.Ys, span.FromFinal.Xs, span.FromFinal.Ys, span.Out, span.Count};
+}
+
 // The reference: one pixel at a time.
 void DrawSpanPlain(const TSpan& span);
 // The same bytes with the best vector instructions of this processor.
 void DrawSpanVector(const TSpan& span);
+// Several spans with common's pictures, steps and weights, each from its row.
+void DrawSpansPlain(const TSpan& common, const TSpanRow* rows, int n);
+void DrawSpansVector(const TSpan& common, const TSpanRow* rows, int n);
 
 // The instruction sets the vector kernel was built for that this processor
 // has, best first, and a way to run it on one of them (0: the best again).

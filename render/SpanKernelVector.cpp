@@ -17,7 +17,7 @@ namespace HWY_NAMESPACE {
 
 #if HWY_TARGET == HWY_SCALAR
 // One lane is no gain, and this target lacks the 16-bit pairs used below.
-void DrawSpan(const TSpan& span) { DrawSpanPlain(span); }
+void DrawSpans(const TSpan& span, const TSpanRow* rows, int n) { DrawSpansPlain(span, rows, n); }
 #else
 namespace hn = hwy::HWY_NAMESPACE;
 
@@ -196,79 +196,85 @@ HWY_INLINE void Store(const TPacker& p, VU colours, std::uint8_t* out, size_t n,
 }
 
 template <int StartBits, int FinalBits, bool Morph, TMix Mix>
-HWY_NOINLINE void Draw(const TSpan& span) {
+HWY_NOINLINE void Draw(const TSpan& common, const TSpanRow* rows, int rowCount) {
   const DI di;
-  const DU du;
   const D16 d16;
   const size_t lanes = hn::Lanes(di);
-  const TSourceLanes start = Lanes(span.Start);
-  const TSourceLanes final = Lanes(span.Final);
-  const std::int32_t weight = Mix == MixHigh ? span.W0 : span.W1;
+  // Everything the rows share, once.
+  const TSourceLanes start = Lanes(common.Start);
+  const TSourceLanes final = Lanes(common.Final);
+  const std::int32_t weight = Mix == MixHigh ? common.W0 : common.W1;
   const V16 w16 = hn::Set(d16, static_cast<std::int16_t>(weight));
   const VI iota = hn::Iota(di, 0);
   auto wrapMul = [](std::int32_t a, std::uint32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * b);
   };
   const std::uint32_t n32 = static_cast<std::uint32_t>(lanes);
-  VI sx = hn::Add(hn::Set(di, span.FromStart.Xs), hn::Mul(iota, hn::Set(di, span.FromStart.StepX)));
-  VI sy = hn::Add(hn::Set(di, span.FromStart.Ys), hn::Mul(iota, hn::Set(di, span.FromStart.StepY)));
-  VI fx = hn::Add(hn::Set(di, span.FromFinal.Xs), hn::Mul(iota, hn::Set(di, span.FromFinal.StepX)));
-  VI fy = hn::Add(hn::Set(di, span.FromFinal.Ys), hn::Mul(iota, hn::Set(di, span.FromFinal.StepY)));
-  const VI ssx = hn::Set(di, wrapMul(span.FromStart.StepX, n32));
-  const VI ssy = hn::Set(di, wrapMul(span.FromStart.StepY, n32));
-  const VI fsx = hn::Set(di, wrapMul(span.FromFinal.StepX, n32));
-  const VI fsy = hn::Set(di, wrapMul(span.FromFinal.StepY, n32));
+  const VI isx = hn::Mul(iota, hn::Set(di, common.FromStart.StepX));
+  const VI isy = hn::Mul(iota, hn::Set(di, common.FromStart.StepY));
+  const VI ifx = hn::Mul(iota, hn::Set(di, common.FromFinal.StepX));
+  const VI ify = hn::Mul(iota, hn::Set(di, common.FromFinal.StepY));
+  const VI ssx = hn::Set(di, wrapMul(common.FromStart.StepX, n32));
+  const VI ssy = hn::Set(di, wrapMul(common.FromStart.StepY, n32));
+  const VI fsx = hn::Set(di, wrapMul(common.FromFinal.StepX, n32));
+  const VI fsy = hn::Set(di, wrapMul(common.FromFinal.StepY, n32));
   const TPacker packer = Packer();
-  std::uint8_t* out = span.Out;
-  const size_t count = static_cast<size_t>(span.Count);
-  for (size_t i = 0; i < count; i += lanes) {
-    VU c = Colours<StartBits>(start, sx, sy);
-    if constexpr (Morph) {
-      c = Dissolve<Mix>(c, Colours<FinalBits>(final, fx, fy), w16);
-      fx = hn::Add(fx, fsx);
-      fy = hn::Add(fy, fsy);
+  for (int r = 0; r < rowCount; ++r) {
+    const TSpanRow& row = rows[r];
+    VI sx = hn::Add(hn::Set(di, row.StartXs), isx);
+    VI sy = hn::Add(hn::Set(di, row.StartYs), isy);
+    VI fx = hn::Add(hn::Set(di, row.FinalXs), ifx);
+    VI fy = hn::Add(hn::Set(di, row.FinalYs), ify);
+    std::uint8_t* out = row.Out;
+    const size_t count = row.Count > 0 ? static_cast<size_t>(row.Count) : 0;
+    for (size_t i = 0; i < count; i += lanes) {
+      VU c = Colours<StartBits>(start, sx, sy);
+      if constexpr (Morph) {
+        c = Dissolve<Mix>(c, Colours<FinalBits>(final, fx, fy), w16);
+        fx = hn::Add(fx, fsx);
+        fy = hn::Add(fy, fsy);
+      }
+      const size_t left = count - i;
+      const size_t n = left < lanes ? left : lanes;
+      Store(packer, c, out, n, left - n);
+      out += 3 * lanes;
+      sx = hn::Add(sx, ssx);
+      sy = hn::Add(sy, ssy);
     }
-    const size_t left = count - i;
-    const size_t n = left < lanes ? left : lanes;
-    Store(packer, c, out, n, left - n);
-    out += 3 * lanes;
-    sx = hn::Add(sx, ssx);
-    sy = hn::Add(sy, ssy);
   }
-  (void)du;
 }
 
 template <int StartBits, int FinalBits>
-HWY_INLINE void DrawMorph(const TSpan& span) {
+HWY_INLINE void DrawMorph(const TSpan& span, const TSpanRow* rows, int n) {
   if (span.W1 < 32768) {
-    Draw<StartBits, FinalBits, true, MixLow>(span);
+    Draw<StartBits, FinalBits, true, MixLow>(span, rows, n);
   } else if (span.W1 == 32768) {
-    Draw<StartBits, FinalBits, true, MixHalf>(span);
+    Draw<StartBits, FinalBits, true, MixHalf>(span, rows, n);
   } else {
-    Draw<StartBits, FinalBits, true, MixHigh>(span);
+    Draw<StartBits, FinalBits, true, MixHigh>(span, rows, n);
   }
 }
 
 template <int StartBits>
-HWY_INLINE void DrawByFinal(const TSpan& span) {
+HWY_INLINE void DrawByFinal(const TSpan& span, const TSpanRow* rows, int n) {
   if (!span.Morph) {
-    Draw<StartBits, 24, false, MixLow>(span);
+    Draw<StartBits, 24, false, MixLow>(span, rows, n);
     return;
   }
   switch (span.Final.BitCount) {
-    case 24: DrawMorph<StartBits, 24>(span); break;
-    case 8: DrawMorph<StartBits, 8>(span); break;
-    case 4: DrawMorph<StartBits, 4>(span); break;
-    default: DrawMorph<StartBits, 1>(span); break;
+    case 24: DrawMorph<StartBits, 24>(span, rows, n); break;
+    case 8: DrawMorph<StartBits, 8>(span, rows, n); break;
+    case 4: DrawMorph<StartBits, 4>(span, rows, n); break;
+    default: DrawMorph<StartBits, 1>(span, rows, n); break;
   }
 }
 
-void DrawSpan(const TSpan& span) {
+void DrawSpans(const TSpan& span, const TSpanRow* rows, int n) {
   switch (span.Start.BitCount) {
-    case 24: DrawByFinal<24>(span); break;
-    case 8: DrawByFinal<8>(span); break;
-    case 4: DrawByFinal<4>(span); break;
-    default: DrawByFinal<1>(span); break;
+    case 24: DrawByFinal<24>(span, rows, n); break;
+    case 8: DrawByFinal<8>(span, rows, n); break;
+    case 4: DrawByFinal<4>(span, rows, n); break;
+    default: DrawByFinal<1>(span, rows, n); break;
   }
 }
 
@@ -281,16 +287,20 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace quelvane {
 
-HWY_EXPORT(DrawSpan);
+HWY_EXPORT(DrawSpans);
 
-void DrawSpanVector(const TSpan& span) {
+void DrawSpansVector(const TSpan& common, const TSpanRow* rows, int n) {
   // The 16-bit dissolve needs weights that add up to 65536.
-  if (span.Count <= 0) return;
-  if (span.Morph && (span.W1 < 0 || span.W1 > 65536 || span.W0 != 65536 - span.W1)) {
-    DrawSpanPlain(span);
+  if (common.Morph && (common.W1 < 0 || common.W1 > 65536 || common.W0 != 65536 - common.W1)) {
+    DrawSpansPlain(common, rows, n);
     return;
   }
-  HWY_DYNAMIC_DISPATCH(DrawSpan)(span);
+  HWY_DYNAMIC_DISPATCH(DrawSpans)(common, rows, n);
+}
+
+void DrawSpanVector(const TSpan& span) {
+  const TSpanRow row = OnlyRow(span);
+  DrawSpansVector(span, &row, 1);
 }
 
 std::vector<std::int64_t> SpanKernelTargets() { return hwy::SupportedAndGeneratedTargets(); }

@@ -5,11 +5,11 @@
 namespace quelvane {
 
 TWorkerPool::TWorkerPool(int size) {
-  for (int band = 1; band < size; ++band) {
+  for (int worker = 1; worker < size; ++worker) {
     try {
-      Threads.emplace_back([this, band] { Work(band); });
+      Threads.emplace_back([this, worker] { Work(worker); });
     } catch (const std::system_error&) {
-      break;  // no more threads: the bands there are share the work
+      break;  // no more threads: those there are share the work
     }
   }
 }
@@ -23,32 +23,36 @@ TWorkerPool::~TWorkerPool() {
   for (auto& t : Threads) t.join();
 }
 
-void TWorkerPool::Run(const std::function<void(int)>& task) {
+void TWorkerPool::TakePieces(int worker) {
+  for (int piece = Next.fetch_add(1); piece < Pieces; piece = Next.fetch_add(1)) (*Task)(piece, worker);
+}
+
+void TWorkerPool::Run(int pieces, const std::function<void(int, int)>& task) {
   {
     std::lock_guard<std::mutex> hold(Lock);
     Task = &task;
+    Pieces = pieces;
+    Next.store(0);
     Busy = static_cast<int>(Threads.size());
     ++Generation;
   }
-  Started.notify_all();
-  task(0);
+  if (!Threads.empty()) Started.notify_all();
+  TakePieces(0);
   std::unique_lock<std::mutex> hold(Lock);
   Finished.wait(hold, [this] { return Busy == 0; });
   Task = nullptr;
 }
 
-void TWorkerPool::Work(int band) {
+void TWorkerPool::Work(int worker) {
   std::uint64_t seen = 0;
   for (;;) {
-    const std::function<void(int)>* task;
     {
       std::unique_lock<std::mutex> hold(Lock);
       Started.wait(hold, [&] { return Quit || Generation != seen; });
       if (Quit) return;
       seen = Generation;
-      task = Task;
     }
-    (*task)(band);
+    TakePieces(worker);
     bool last;
     {
       std::lock_guard<std::mutex> hold(Lock);

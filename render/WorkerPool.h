@@ -1,6 +1,9 @@
-// Threads made once for a whole run, each drawing its band of every frame.
+// Threads made once for a whole run. A frame is cut into more pieces than
+// there are threads, and each thread takes the next piece left, so that a
+// thread the system holds back delays the frame by one small piece at most.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -13,24 +16,28 @@ namespace quelvane {
 class TWorkerPool {
  public:
   // Up to size − 1 threads besides the caller's; fewer when the system
-  // gives no more (Size tells how many bands there are).
+  // gives no more (Size tells how many workers there are).
   explicit TWorkerPool(int size);
   ~TWorkerPool();
   TWorkerPool(const TWorkerPool&) = delete;
   TWorkerPool& operator=(const TWorkerPool&) = delete;
 
   int Size() const { return static_cast<int>(Threads.size()) + 1; }
-  // Calls task(band) for every band 0 .. Size() − 1, band 0 on the calling
-  // thread, and returns when all have returned.
-  void Run(const std::function<void(int band)>& task);
+  // Calls task(piece, worker) once for every piece 0 .. pieces − 1, on the
+  // workers 0 .. Size() − 1 (0 is the calling thread; a worker runs one piece
+  // at a time), and returns when all have returned.
+  void Run(int pieces, const std::function<void(int piece, int worker)>& task);
 
  private:
-  void Work(int band);
+  void Work(int worker);
+  void TakePieces(int worker);
 
   std::vector<std::thread> Threads;
   std::mutex Lock;
   std::condition_variable Started, Finished;
-  const std::function<void(int)>* Task = nullptr;
+  const std::function<void(int, int)>* Task = nullptr;
+  int Pieces = 0;
+  std::atomic<int> Next{0};
   std::uint64_t Generation = 0;
   int Busy = 0;
   bool Quit = false;
