@@ -45,7 +45,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   CLI::App app{"Renders the frames of a morph or warp project as %08d.tga files.", Name};
-  app.set_version_flag("--version", "quelvane-render 1.0");
+  app.set_version_flag("--version", std::string(Name) + " " + QUELVANE_VERSION);
   TRenderOptions& o = Options;
   std::string size = "320x200";
   app.add_option("PROJECT.mrf", o.Project, "the project file")->required();
