@@ -1,10 +1,9 @@
 #include "app/CommandLine.h"
 
-#include <CLI/CLI.hpp>
-
 #include <iostream>
 
 #include "app/MorphFrame.h"
+#include "tools/cli/Arguments.h"
 
 namespace quelvane {
 namespace {
@@ -13,22 +12,9 @@ constexpr char ProgramName[] = "quelvane";
 
 bool ParseCommandLine(int argc, char** argv, TCommandLine& options, int& status) {
   CLI::App app{"Makes morphing and warping animations from still pictures.", ProgramName};
-  app.set_version_flag("--version", std::string(ProgramName) + " " + QUELVANE_VERSION);
+  AddVersionFlag(app);
   app.add_option("PROJECT.mrf", options.Project, "a project file to open at start-up");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    status = app.exit(e);
-    return false;
-  } catch (const CLI::CallForVersion& e) {
-    status = app.exit(e);
-    return false;
-  } catch (const CLI::ParseError& e) {
-    std::cerr << ProgramName << ": " << e.what() << "\nRun with --help for more information.\n";
-    status = 2;
-    return false;
-  }
-  return true;
+  return ParseArguments(app, argc, argv, status);
 }
 
 void ApplyCommandLine(const TCommandLine& options, TMorphFrame& frame) {
