@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rejection{"zero width", MakeBmp(With([](BmpLayout& s) { s.Width = 0; }))},
         Rejection{"top-down", MakeBmp(With([](BmpLayout& s) { s.Height = -2; }))},
         Rejection{"negative low 16 bits", MakeBmp(With([](BmpLayout& s) { s.Width = 0x18000; }))},
+        Rejection{"32767 x 32767 x 24 in 58 bytes", test::HostileBmp()},
         Rejection{"rows past the end", [] {
                     std::string s = MakeBmp({});
                     s[10] = static_cast<char>(0xFF);  // bfOffBits far beyond the file
@@ -109,6 +110,26 @@ TEST(BmpFile, ATruncatedFileGetsItsMissingRowsBlack) {
   EXPECT_EQ(dib->ReadPixel(1, 0), (TRgb{0x7F, 0x7F, 0x7F}));
   EXPECT_EQ(dib->ReadPixel(1, 2), TRgb{});
   EXPECT_GE(dib->Block().Size, 40u + 3 * 8);
+}
+
+TEST(BmpFile, AFileMayLackAtMostOneMebibyteOfItsRows) {
+  BmpLayout layout;
+  layout.Width = 1024;
+  layout.Height = 400;  // 1228800 bytes of rows
+  const std::size_t rowArea = 3 * 1024 * 400;
+  const struct {
+    std::size_t missing;
+    bool loads;
+  } cases[] = {{0, true}, {MaxMissingPixelBytes, true}, {MaxMissingPixelBytes + 1, false}, {rowArea - 1, false}};
+  for (const auto& c : cases) {
+    layout.Rows = std::string(rowArea - c.missing, '\x11');
+    TMemorySource source(MakeBmp(layout));
+    auto dib = TBmpFile::LoadDib(source);
+    EXPECT_EQ(dib != nullptr, c.loads) << c.missing << " bytes missing";
+    if (!dib) continue;
+    EXPECT_EQ(dib->ReadPixel(0, 0), (TRgb{0x11, 0x11, 0x11}));
+    EXPECT_EQ(dib->ReadPixel(1023, 399), c.missing ? TRgb{} : (TRgb{0x11, 0x11, 0x11}));
+  }
 }
 
 TEST(BmpFile, WritesA24BitPictureOfThreeByTwoAsSeventyEightBytes) {
