@@ -105,7 +105,8 @@ bool TBmpFile::WriteTo(TByteSink& out, const TDib& picture) {
 }
 
 bool TBmpFile::Write(const std::string& path, const TDib& picture) {
-  return WriteFile(path, [&](TByteSink& out) { return WriteTo(out, picture); }, MsgCantWriteBitmap);
+  return WriteFile(
+      path, [&](TByteSink& out) { return WriteTo(out, picture); }, MsgCantWriteBitmap, TDurability::Synced);
 }
 
 }  // namespace quelvane

@@ -8,6 +8,8 @@
 #include <ostream>
 
 #include "tests/support/BitmapBytes.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/SyncRecorder.h"
 #include "tests/support/TestFiles.h"
 
 namespace quelvane {
@@ -179,6 +181,30 @@ TEST(BmpFile, AFailedWriteShowsTheMessageAndLeavesNoFile) {
   EXPECT_FALSE(TBmpFile().Write(dir / "missing/a.bmp", dib));
   EXPECT_EQ(sink.Texts, (std::vector<std::string>{MsgCantWriteBitmap, MsgCantWriteBitmap}));
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path));
+}
+
+TEST(BmpFile, AWriteProtectedFileIsRefusedWithTheMessageAndKept) {
+  TempDir dir;
+  test::OrdinaryUser user(dir.Path);
+  if (const std::string why = user.Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  user.Run([&] {
+    CollectingSink sink;
+    test::WriteFile(dir / "a.bmp", "old");
+    ASSERT_EQ(::chmod((dir / "a.bmp").c_str(), 0444), 0);
+    EXPECT_FALSE(TBmpFile().Write(dir / "a.bmp", TDib24(3, 2)));
+    EXPECT_EQ(sink.Texts, std::vector<std::string>{MsgCantWriteBitmap});
+    EXPECT_EQ(test::ReadFile(dir / "a.bmp"), "old");
+  });
+}
+
+TEST(BmpFile, ASavedBitmapIsOnTheDiskBeforeWriteReturns) {
+  TempDir dir;
+  test::WriteFile(dir / "a.bmp", "old");
+  test::SyncRecorder recorder(dir / "a.bmp");
+  ASSERT_TRUE(TBmpFile().Write(dir / "a.bmp", TDib24(3, 2)));
+  ASSERT_EQ(recorder.Calls.size(), 2u);
+  EXPECT_EQ(recorder.Calls[0], (test::SyncCall{false, "old"}));
+  EXPECT_TRUE(recorder.Calls[1].Directory);
 }
 
 }  // namespace
