@@ -50,6 +50,10 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
   // The help file beside the executable at modulePath.
   static QString BuildHelpPath(const QString& modulePath);
 
+  // Loads a project file into the current project, as File/Open does once a
+  // file is chosen. False when refused by the busy state or unreadable.
+  bool OpenProject(const QString& path);
+
   QMdiArea* Client() const { return ClientArea; }
   TPictureWindow* ActiveChild() const;
   // Menu commands go to the active child first, then to the frame.
