@@ -3,8 +3,8 @@
 #pragma once
 
 #include "image/PictureFile.h"
+#include "platform/ByteSink.h"
 #include "platform/ByteSource.h"
-#include "platform/SafeFile.h"
 
 namespace quelvane {
 

@@ -1,6 +1,7 @@
 #include "image/PictureFile.h"
 
 #include "platform/MessageSink.h"
+#include "platform/SafeFile.h"
 
 namespace quelvane {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "image/Dib.h"
-#include "platform/SafeFile.h"
+#include "platform/ByteSink.h"
 
 namespace quelvane {
 

@@ -8,14 +8,9 @@
 #include <cstdio>
 #include <string>
 
-namespace quelvane {
+#include "platform/ByteSink.h"
 
-// Destination of a writer; Write reports whether every byte was taken.
-class TByteSink {
- public:
-  virtual ~TByteSink() = default;
-  virtual bool Write(const void* data, std::size_t size) = 0;
-};
+namespace quelvane {
 
 class TSafeFile : public TByteSink {
  public:

@@ -3,9 +3,7 @@
 // indices of every triangle.
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
-#include <new>
+#include <map>
 #include <vector>
 
 #include "platform/SafeFile.h"
@@ -15,8 +13,8 @@ namespace quelvane {
 namespace {
 
 constexpr char Magic[3] = {'M', 'R', 'F'};
-constexpr std::size_t MaxFileSize =
-    9 + 4 * std::size_t{TMorphMesh::MaxFrames} * TMorphMesh::MaxPoints + 6 * std::size_t{TMorphMesh::MaxTriangles};
+constexpr std::size_t CountsSize = 4;    // N and P after the magic
+constexpr std::size_t SmallestFile = 9;  // magic, N, P and T
 
 void Put16(std::string& out, std::int16_t v) {
   const auto u = static_cast<std::uint16_t>(v);
@@ -24,23 +22,47 @@ void Put16(std::string& out, std::int16_t v) {
   out.push_back(static_cast<char>(u >> 8));
 }
 
-class TReader {
+std::string Amount(long n, const char* noun) {
+  if (n == 0) return std::string("no ") + noun + "s";
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+// Wording shared by several refusals.
+std::string EndsAfter(std::uint64_t got, std::uint64_t size, bool atLeast) {
+  return "the file ends after " + std::to_string(got) + " of " + (atLeast ? "at least " : "") +
+         std::to_string(size) + " bytes";
+}
+std::string Outside(const char* what, long value, long low, long high) {
+  return std::string("the amount of ") + what + ", " + std::to_string(value) + ", is outside " + std::to_string(low) +
+         " to " + std::to_string(high);
+}
+
+// Reads the file a part at a time and hands out its 16-bit fields.
+class TFieldReader {
  public:
-  explicit TReader(const std::string& bytes) : Bytes(bytes) {}
-  bool Get16(std::int16_t& v) {
-    if (Bytes.size() - Pos < 2) return false;
-    const auto lo = static_cast<unsigned char>(Bytes[Pos]);
-    const auto hi = static_cast<unsigned char>(Bytes[Pos + 1]);
-    v = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
-    Pos += 2;
-    return true;
+  explicit TFieldReader(TByteSource& in) : In(in) {}
+  // The next size bytes; false when the source ends first.
+  bool Fill(std::size_t size) {
+    Buffer.resize(size);
+    const std::size_t got = In.Read(Buffer.data(), size);
+    Buffer.resize(got);
+    Offset += got;
+    Next = 0;
+    return got == size;
   }
-  void Skip(std::size_t n) { Pos += n; }
-  std::size_t Remaining() const { return Bytes.size() - Pos; }
+  std::int16_t Get16() {
+    const auto lo = static_cast<unsigned char>(Buffer[Next]);
+    const auto hi = static_cast<unsigned char>(Buffer[Next + 1]);
+    Next += 2;
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+  }
+  const std::string& Bytes() const { return Buffer; }
+  std::uint64_t Offset = 0;  // bytes read so far
 
  private:
-  const std::string& Bytes;
-  std::size_t Pos = 0;
+  TByteSource& In;
+  std::string Buffer;
+  std::size_t Next = 0;
 };
 
 }  // namespace
@@ -61,55 +83,97 @@ std::string TMorphMesh::Serialize() const {
   return out;
 }
 
-bool TMorphMesh::Save(const std::string& path) const {
+bool TMorphMesh::Save(TByteSink& out) const {
   const std::string bytes = Serialize();
-  TSafeFile file(path);
-  if (!file.Open()) return false;
-  if (!file.Write(bytes.data(), bytes.size())) return false;
-  return file.Commit();
+  return out.Write(bytes.data(), bytes.size());
 }
 
-bool TMorphMesh::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string bytes(MaxFileSize + 1, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return false;
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (bytes.size() > MaxFileSize) return false;
-  if (bytes.size() < 3 || !std::equal(Magic, Magic + 3, bytes.begin())) return false;
+bool TMorphMesh::Save(const std::string& path) const {
+  TSafeFile file(path);
+  return file.Open() && Save(file) && file.Commit();
+}
 
-  TReader r(bytes);
-  r.Skip(3);
-  std::int16_t n = 0, p = 0, t = 0;
-  if (!r.Get16(n) || !r.Get16(p)) return false;
-  if (n < 1 || n > MaxFrames || p < 0 || p > MaxPoints) return false;
+bool TMorphMesh::Load(const std::string& path, std::string* reason) {
+  TFileSource in(path);
+  if (!in.IsOpen()) {
+    if (reason) *reason = "the file can't be opened";
+    return false;
+  }
+  return Load(in, reason);
+}
+
+bool TMorphMesh::Load(TByteSource& in, std::string* reason) {
+  auto refuse = [reason](std::string why) {
+    if (reason) *reason = std::move(why);
+    return false;
+  };
+  TFieldReader r(in);
+  if (!r.Fill(sizeof Magic) || !std::equal(Magic, Magic + sizeof Magic, r.Bytes().begin())) {
+    return refuse("the file does not begin with \"MRF\"");
+  }
+  if (!r.Fill(CountsSize)) {
+    return refuse(EndsAfter(r.Offset, SmallestFile, true));
+  }
+  const std::int16_t n = r.Get16();
+  const std::int16_t p = r.Get16();
+  if (n < 1 || n > MaxFrames) {
+    return refuse(Outside("frames", n, 1, MaxFrames));
+  }
+  if (p < 0 || p > MaxPoints) {
+    return refuse(Outside("points", p, 0, MaxPoints));
+  }
   const std::size_t positions = 4 * std::size_t(n) * std::size_t(p);
-  if (r.Remaining() < positions + 2) return false;
-
+  const std::uint64_t withoutTriangles = SmallestFile + positions;
+  if (!r.Fill(positions + 2)) {
+    return refuse(EndsAfter(r.Offset, withoutTriangles, true));
+  }
   auto store = NewStoreFor(n);
-  if (!store) return false;
+  if (!store) {
+    return refuse("there is not enough memory for a project of " + Amount(n, "frame"));
+  }
   for (int i = 0; i < p; ++i) {
     TCtrlPoint* head = &store[static_cast<std::size_t>(i) * (n + 1)];
     for (std::int16_t f = 0; f < n; ++f) {
-      r.Get16(head->At(f).X);
-      r.Get16(head->At(f).Y);
+      head->At(f).X = r.Get16();
+      head->At(f).Y = r.Get16();
     }
   }
-  r.Get16(t);
-  if (t < 0 || t > MaxTriangles || r.Remaining() != 6 * std::size_t(t)) return false;
+  const std::int16_t t = r.Get16();
+  if (t < 0 || t > MaxTriangles) {
+    return refuse(Outside("triangles", t, 0, MaxTriangles));
+  }
+  const std::uint64_t size = withoutTriangles + 6 * std::size_t(t);
+  if (!r.Fill(6 * std::size_t(t))) {
+    return refuse(EndsAfter(r.Offset, size, false));
+  }
+  if (in.Length() > size) {
+    return refuse("the file has " + std::to_string(in.Length()) + " bytes, more than the " + std::to_string(size) +
+          " its counts give");
+  }
   std::vector<std::array<std::int16_t, 3>> indices(static_cast<std::size_t>(t));
-  for (auto& tri : indices) {
+  for (int i = 0; i < t; ++i) {
+    std::array<std::int16_t, 3>& tri = indices[i];
     for (auto& v : tri) {
-      r.Get16(v);
-      if (v < 0 || v >= p) return false;
+      v = r.Get16();
+      if (v < 0 || v >= p) {
+        return refuse("triangle " + std::to_string(i) + " refers to point " + std::to_string(v) + ", but the file has " +
+              Amount(p, "point"));
+      }
     }
-    if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2]) return false;
+    const int repeated = tri[0] == tri[1] || tri[0] == tri[2] ? tri[0] : tri[1] == tri[2] ? tri[1] : -1;
+    if (repeated >= 0) {
+      return refuse("triangle " + std::to_string(i) + " repeats point " + std::to_string(repeated));
+    }
   }
-  std::vector<std::array<std::int16_t, 3>> sets = indices;
-  for (auto& s : sets) std::sort(s.begin(), s.end());
-  std::sort(sets.begin(), sets.end());
-  if (std::adjacent_find(sets.begin(), sets.end()) != sets.end()) return false;
+  std::map<std::array<std::int16_t, 3>, int> firstWith;
+  for (int i = 0; i < t; ++i) {
+    std::array<std::int16_t, 3> set = indices[i];
+    std::sort(set.begin(), set.end());
+    const auto [earlier, isNew] = firstWith.emplace(set, i);
+    if (!isNew) {
+      return refuse("triangle " + std::to_string(i) + " has the same points as triangle " + std::to_string(earlier->second));
+    }
+  }
 
   // The whole file is good: replace the project.
   Frames = n;
