@@ -36,10 +36,8 @@ TEST_F(MeshTest, OnePointInTwoFramesSavesAsSeventeenBytes) {
 TEST_F(MeshTest, OneTriangleSavesAsTwentySevenBytes) {
   Make(1);
   TCtrlPoint& a = Add(0, 0);
-  TCtrlPoint& b = Add(16382, 0);
-  TCtrlPoint& c = Add(0, 16382);
-  SetAt(b, 0, 16383, 0);
-  SetAt(c, 0, 0, 16383);
+  TCtrlPoint& b = Add(16383, 0);
+  TCtrlPoint& c = Add(0, 16383);
   Triangle(a, b, c);
   EXPECT_EQ(Mesh->Serialize(),
             Bytes({0x4D, 0x52, 0x46, 0x01, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x3F, 0x00,
