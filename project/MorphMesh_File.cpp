@@ -29,8 +29,8 @@ std::string Amount(long n, const char* noun) {
 
 // Wording shared by several refusals.
 std::string EndsAfter(std::uint64_t got, std::uint64_t size, bool atLeast) {
-  return "the file ends after " + std::to_string(got) + " of " + (atLeast ? "at least " : "") +
-         std::to_string(size) + " bytes";
+  return "the file ends after " + std::to_string(got) + " of " + (atLeast ? "at least " : "") + std::to_string(size) +
+         " bytes";
 }
 std::string Outside(const char* what, long value, long low, long high) {
   return std::string("the amount of ") + what + ", " + std::to_string(value) + ", is outside " + std::to_string(low) +
@@ -64,6 +64,30 @@ class TFieldReader {
   std::string Buffer;
   std::size_t Next = 0;
 };
+
+using TIndices = std::array<std::int16_t, 3>;
+
+// Why the triangles can't join the file's p points, or nothing: every index
+// must name a point, three different ones, and no two triangles the same three.
+std::string CheckTriangles(const std::vector<TIndices>& indices, std::int16_t p) {
+  const auto triangle = [](std::size_t i) { return "triangle " + std::to_string(i); };
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const TIndices& tri = indices[i];
+    for (std::int16_t v : tri)
+      if (v < 0 || v >= p)
+        return triangle(i) + " refers to point " + std::to_string(v) + ", but the file has " + Amount(p, "point");
+    const int repeated = tri[0] == tri[1] || tri[0] == tri[2] ? tri[0] : tri[1] == tri[2] ? tri[1] : -1;
+    if (repeated >= 0) return triangle(i) + " repeats point " + std::to_string(repeated);
+  }
+  std::map<TIndices, std::size_t> firstWith;
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    TIndices set = indices[i];
+    std::sort(set.begin(), set.end());
+    const auto [earlier, isNew] = firstWith.emplace(set, i);
+    if (!isNew) return triangle(i) + " has the same points as " + triangle(earlier->second);
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -108,29 +132,18 @@ bool TMorphMesh::Load(TByteSource& in, std::string* reason) {
     return false;
   };
   TFieldReader r(in);
-  if (!r.Fill(sizeof Magic) || !std::equal(Magic, Magic + sizeof Magic, r.Bytes().begin())) {
+  if (!r.Fill(sizeof Magic) || !std::equal(Magic, Magic + sizeof Magic, r.Bytes().begin()))
     return refuse("the file does not begin with \"MRF\"");
-  }
-  if (!r.Fill(CountsSize)) {
-    return refuse(EndsAfter(r.Offset, SmallestFile, true));
-  }
+  if (!r.Fill(CountsSize)) return refuse(EndsAfter(r.Offset, SmallestFile, true));
   const std::int16_t n = r.Get16();
   const std::int16_t p = r.Get16();
-  if (n < 1 || n > MaxFrames) {
-    return refuse(Outside("frames", n, 1, MaxFrames));
-  }
-  if (p < 0 || p > MaxPoints) {
-    return refuse(Outside("points", p, 0, MaxPoints));
-  }
+  if (n < 1 || n > MaxFrames) return refuse(Outside("frames", n, 1, MaxFrames));
+  if (p < 0 || p > MaxPoints) return refuse(Outside("points", p, 0, MaxPoints));
   const std::size_t positions = 4 * std::size_t(n) * std::size_t(p);
   const std::uint64_t withoutTriangles = SmallestFile + positions;
-  if (!r.Fill(positions + 2)) {
-    return refuse(EndsAfter(r.Offset, withoutTriangles, true));
-  }
+  if (!r.Fill(positions + 2)) return refuse(EndsAfter(r.Offset, withoutTriangles, true));
   auto store = NewStoreFor(n);
-  if (!store) {
-    return refuse("there is not enough memory for a project of " + Amount(n, "frame"));
-  }
+  if (!store) return refuse("there is not enough memory for a project of " + Amount(n, "frame"));
   for (int i = 0; i < p; ++i) {
     TCtrlPoint* head = &store[static_cast<std::size_t>(i) * (n + 1)];
     for (std::int16_t f = 0; f < n; ++f) {
@@ -139,41 +152,16 @@ bool TMorphMesh::Load(TByteSource& in, std::string* reason) {
     }
   }
   const std::int16_t t = r.Get16();
-  if (t < 0 || t > MaxTriangles) {
-    return refuse(Outside("triangles", t, 0, MaxTriangles));
-  }
+  if (t < 0 || t > MaxTriangles) return refuse(Outside("triangles", t, 0, MaxTriangles));
   const std::uint64_t size = withoutTriangles + 6 * std::size_t(t);
-  if (!r.Fill(6 * std::size_t(t))) {
-    return refuse(EndsAfter(r.Offset, size, false));
-  }
-  if (in.Length() > size) {
+  if (!r.Fill(6 * std::size_t(t))) return refuse(EndsAfter(r.Offset, size, false));
+  if (in.Length() > size)
     return refuse("the file has " + std::to_string(in.Length()) + " bytes, more than the " + std::to_string(size) +
-          " its counts give");
-  }
-  std::vector<std::array<std::int16_t, 3>> indices(static_cast<std::size_t>(t));
-  for (int i = 0; i < t; ++i) {
-    std::array<std::int16_t, 3>& tri = indices[i];
-    for (auto& v : tri) {
-      v = r.Get16();
-      if (v < 0 || v >= p) {
-        return refuse("triangle " + std::to_string(i) + " refers to point " + std::to_string(v) + ", but the file has " +
-              Amount(p, "point"));
-      }
-    }
-    const int repeated = tri[0] == tri[1] || tri[0] == tri[2] ? tri[0] : tri[1] == tri[2] ? tri[1] : -1;
-    if (repeated >= 0) {
-      return refuse("triangle " + std::to_string(i) + " repeats point " + std::to_string(repeated));
-    }
-  }
-  std::map<std::array<std::int16_t, 3>, int> firstWith;
-  for (int i = 0; i < t; ++i) {
-    std::array<std::int16_t, 3> set = indices[i];
-    std::sort(set.begin(), set.end());
-    const auto [earlier, isNew] = firstWith.emplace(set, i);
-    if (!isNew) {
-      return refuse("triangle " + std::to_string(i) + " has the same points as triangle " + std::to_string(earlier->second));
-    }
-  }
+                  " its counts give");
+  std::vector<TIndices> indices(static_cast<std::size_t>(t));
+  for (TIndices& tri : indices)
+    for (auto& v : tri) v = r.Get16();
+  if (std::string why = CheckTriangles(indices, p); !why.empty()) return refuse(std::move(why));
 
   // The whole file is good: replace the project.
   Frames = n;

@@ -15,8 +15,7 @@ namespace quelvane::test {
 
 class MeshBuilder {
  public:
-  explicit MeshBuilder(std::int16_t frames, TMeshOwner* owner = nullptr)
-      : Mesh(TMorphMesh::Create(owner, frames)) {
+  explicit MeshBuilder(std::int16_t frames, TMeshOwner* owner = nullptr) : Mesh(TMorphMesh::Create(owner, frames)) {
     if (!Mesh) throw std::invalid_argument("no project of " + std::to_string(frames) + " frames");
   }
 
