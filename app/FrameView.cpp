@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-#include "app/Commands.h"
+#include "resources/CommandIds.h"
 #include "app/MorphFrame.h"
 #include "platform/Wrap.h"
 #include "platform/qt/PainterContext.h"

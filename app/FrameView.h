@@ -9,9 +9,6 @@ namespace quelvane {
 
 class TMorphFrame;
 
-constexpr int PLAY_TIMER_ID = 12;
-constexpr int PLAY_INTERVAL_MS = 100;
-
 class TFrameView : public TAnimWindow {
   Q_OBJECT
 

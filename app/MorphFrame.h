@@ -12,8 +12,8 @@
 #include <map>
 #include <memory>
 
-#include "app/Commands.h"
-#include "image/PictureWindow.h"
+#include "resources/CommandIds.h"
+#include "image/qt/PictureWindow.h"
 #include "platform/qt/WindowMessage.h"
 #include "project/MorphMesh.h"
 
@@ -26,8 +26,6 @@ namespace quelvane {
 class TFrameView;
 class TResultWindow;
 class TToolWnd;
-
-constexpr unsigned WM_COMMAND = 0x0111;
 
 class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
   Q_OBJECT

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "app/Commands.h"
+#include "resources/CommandIds.h"
 #include "app/MorphFrame.h"
 #include "platform/Wrap.h"
 

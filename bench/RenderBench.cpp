@@ -16,6 +16,8 @@
 namespace quelvane {
 namespace {
 
+using test::MeshBuilder;
+
 // A picture of the given depth filled with a pattern.
 std::unique_ptr<TDib> Source(int bits) {
   if (bits == 24) {
@@ -37,7 +39,7 @@ std::unique_ptr<TDib> Source(int bits) {
 
 // About 200 triangles covering the picture: a jittered grid, moving between frames.
 std::unique_ptr<TMorphMesh> GridMesh() {
-  test::MeshBuilder b(30);
+  MeshBuilder b(30);
   b.Grid(11, 11, 300, 1);  // 10 × 10 cells, two triangles each
   return std::move(b.Mesh);
 }
@@ -63,8 +65,8 @@ BENCHMARK(Frame)->Args({320, 200, 24})->Args({320, 200, 8})->Args({1280, 720, 24
 
 void OneTriangle(benchmark::State& state) {
   auto start = Source(24), final = Source(24);
-  test::MeshBuilder b(3);
-  b.Triangle(b.Point(0, 0), b.Point(16383, 0), b.Point(0, 16383));
+  MeshBuilder b(3);
+  b.Triangle(b.Point(0, 0), b.Point(MeshBuilder::Edge, 0), b.Point(0, MeshBuilder::Edge));
   const std::unique_ptr<TMorphMesh> mesh = std::move(b.Mesh);
   TDib24 result(1280, 720);
   TMorphRenderer r;

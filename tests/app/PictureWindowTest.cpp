@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "image/BmpFile.h"
-#include "image/WindowOptionsDialog.h"
+#include "image/qt/WindowOptionsDialog.h"
 #include "tests/app/GuiFixture.h"
 
 namespace quelvane {

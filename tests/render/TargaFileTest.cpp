@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "image/BmpFile.h"
 #include "platform/ByteSink.h"
@@ -137,7 +138,16 @@ std::vector<test::SuiteFile> WithGolden() {
 INSTANTIATE_TEST_SUITE_P(Suite, GoldenTarga, ::testing::ValuesIn(WithGolden()),
                          [](const auto& info) { return test::SuiteTestName(info.param); });
 
-TEST(GoldenTargaSet, HasTwentyOneFiles) { EXPECT_EQ(WithGolden().size(), 21u); }
+// A golden file whose bitmap is missing or refused would silently compare nothing.
+TEST(GoldenTargaSet, EveryGoldenFileHasALoadingBitmap) {
+  std::set<std::string> golden, compared;
+  const std::filesystem::path dir = test::SuiteDir() + "golden-tga/";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    if (entry.is_regular_file())
+      golden.insert(std::filesystem::relative(entry.path(), dir).replace_extension().generic_string());
+  for (const auto& f : WithGolden()) compared.insert(std::filesystem::path(f.Path).replace_extension().generic_string());
+  EXPECT_EQ(golden, compared);
+}
 
 TEST(TargaFile, MatchesAGimpMadeFileForTheSamePicture) {
   TempDir dir;

@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/Units.h"
 #include "project/MorphMesh.h"
 
 namespace quelvane::test {
 
 class MeshBuilder {
  public:
+  // The last position inside the picture, at its right or bottom edge.
+  static constexpr std::int16_t Edge = MESH_UNIT - 1;
+
   explicit MeshBuilder(std::int16_t frames, TMeshOwner* owner = nullptr) : Mesh(TMorphMesh::Create(owner, frames)) {
     if (!Mesh) throw std::invalid_argument("no project of " + std::to_string(frames) + " frames");
   }
@@ -35,9 +39,9 @@ class MeshBuilder {
   // right to the bottom left: (A, B, C) above it, (B, D, C) below.
   void WholePicture() {
     TCtrlPoint& a = Point(0, 0);
-    TCtrlPoint& b = Point(16383, 0);
-    TCtrlPoint& c = Point(0, 16383);
-    TCtrlPoint& d = Point(16383, 16383);
+    TCtrlPoint& b = Point(Edge, 0);
+    TCtrlPoint& c = Point(0, Edge);
+    TCtrlPoint& d = Point(Edge, Edge);
     Triangle(a, b, c);
     Triangle(b, d, c);
   }
@@ -73,8 +77,8 @@ class MeshBuilder {
         TCtrlPoint& p = Point(0, 0);
         const bool inside = i > 0 && j > 0 && i < cols - 1 && j < rows - 1;
         for (std::int16_t f = 0; f < Mesh->FrameCount(); ++f) {
-          const int x = std::min(16383, i * 16384 / (cols - 1)) + (inside ? shift(rng) : 0);
-          const int y = std::min(16383, j * 16384 / (rows - 1)) + (inside ? shift(rng) : 0);
+          const int x = std::min<int>(Edge, i * MESH_UNIT / (cols - 1)) + (inside ? shift(rng) : 0);
+          const int y = std::min<int>(Edge, j * MESH_UNIT / (rows - 1)) + (inside ? shift(rng) : 0);
           Set(p, f, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
         }
       }

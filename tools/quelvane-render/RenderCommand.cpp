@@ -48,7 +48,7 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   CLI::App app{"Renders the frames of a morph or warp project as %08d.tga files.", Name};
   app.set_version_flag("--version", "quelvane-render 1.0");
   TRenderOptions& o = Options;
-  std::string size = "320x200";
+  std::string size = std::to_string(DEFAULT_OUTPUT_WIDTH) + "x" + std::to_string(DEFAULT_OUTPUT_HEIGHT);
   app.add_option("PROJECT.mrf", o.Project, "the project file")->required();
   app.add_option("-s,--start", o.Start, "Start picture (Windows bitmap), required")->required();
   app.add_option("-f,--final", o.Final, "Final picture, required")->required();
@@ -56,7 +56,7 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   app.add_flag("--warp", o.Warp, "warp from the Start picture only (default: morph)");
   app.add_option("--from", o.From, "first frame, counted from 1 (default 1)")->check(CLI::PositiveNumber);
   app.add_option("--to", o.To, "last frame, counted from 1 (default N)")->check(CLI::PositiveNumber);
-  app.add_option("--size", size, "output resolution WxH (default 320x200)");
+  app.add_option("--size", size, "output resolution WxH (default " + size + ")");
   app.add_option("-o,--out", o.OutputDir, "where frames are written (default: the current directory)");
   app.add_option("-j,--threads", o.Threads, "worker threads (default: all cores)")->check(CLI::PositiveNumber);
   app.add_flag("-q,--quiet", o.Quiet, "no progress output");

@@ -1,4 +1,4 @@
-#include "image/PictureWindow.h"
+#include "image/qt/PictureWindow.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -8,9 +8,10 @@
 #include <QStyle>
 
 #include "image/BmpFile.h"
-#include "image/QtDisplaySurface.h"
-#include "image/WindowOptionsDialog.h"
+#include "image/qt/QtDisplaySurface.h"
+#include "image/qt/WindowOptionsDialog.h"
 #include "platform/qt/UserInterface.h"
+#include "resources/CommandIds.h"
 
 namespace quelvane {
 

@@ -14,11 +14,7 @@
 #include "platform/qt/Timers.h"
 #include "platform/qt/WindowMessage.h"
 
-
 namespace quelvane {
-
-constexpr int CM_WINDOWOPTIONS = 14;
-constexpr int CM_OPENPICTURE = 36;
 
 // What a picture window needs of the main frame.
 class TPictureHost {
