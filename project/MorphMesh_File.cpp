@@ -3,7 +3,11 @@
 // indices of every triangle.
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/SafeFile.h"
@@ -15,6 +19,8 @@ namespace {
 constexpr char Magic[3] = {'M', 'R', 'F'};
 constexpr std::size_t CountsSize = 4;    // N and P after the magic
 constexpr std::size_t SmallestFile = 9;  // magic, N, P and T
+constexpr std::size_t MaxFileSize = SmallestFile + 4 * std::size_t{TMorphMesh::MaxFrames} * TMorphMesh::MaxPoints +
+                                    6 * std::size_t{TMorphMesh::MaxTriangles};
 
 void Put16(std::string& out, std::int16_t v) {
   const auto u = static_cast<std::uint16_t>(v);
@@ -118,12 +124,20 @@ bool TMorphMesh::Save(const std::string& path) const {
 }
 
 bool TMorphMesh::Load(const std::string& path, std::string* reason) {
-  TFileSource in(path);
-  if (!in.IsOpen()) {
-    if (reason) *reason = "the file can't be opened";
+  // Read as a stream, so that a pipe serves as well as a file; past the
+  // largest project the rest is not needed to refuse it.
+  std::error_code ec;
+  std::ifstream in;
+  if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+  std::string bytes(MaxFileSize + 1, '\0');
+  if (in) in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!in.is_open() || in.bad()) {
+    if (reason) *reason = in.is_open() ? "the file can't be read" : "the file can't be opened";
     return false;
   }
-  return Load(in, reason);
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  TMemorySource source(std::move(bytes));
+  return Load(source, reason);
 }
 
 bool TMorphMesh::Load(TByteSource& in, std::string* reason) {
@@ -155,9 +169,9 @@ bool TMorphMesh::Load(TByteSource& in, std::string* reason) {
   if (t < 0 || t > MaxTriangles) return refuse(Outside("triangles", t, 0, MaxTriangles));
   const std::uint64_t size = withoutTriangles + 6 * std::size_t(t);
   if (!r.Fill(6 * std::size_t(t))) return refuse(EndsAfter(r.Offset, size, false));
-  if (in.Length() > size)
-    return refuse("the file has " + std::to_string(in.Length()) + " bytes, more than the " + std::to_string(size) +
-                  " its counts give");
+  char more;
+  if (in.Read(&more, 1) != 0)
+    return refuse("the file goes on past the " + std::to_string(size) + " bytes its counts give");
   std::vector<TIndices> indices(static_cast<std::size_t>(t));
   for (TIndices& tri : indices)
     for (auto& v : tri) v = r.Get16();

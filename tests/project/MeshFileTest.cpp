@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/TestNames.h"
@@ -5,6 +10,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "platform/ByteSink.h"
 #include "platform/ByteSource.h"
@@ -177,9 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"truncated positions", GoodFile().substr(0, 20), "the file ends after 20 of at least 33 bytes"},
         BadFile{"no triangle count", GoodFile().substr(0, 31), "the file ends after 31 of at least 33 bytes"},
         BadFile{"truncated triangle", GoodFile().substr(0, 38), "the file ends after 38 of 39 bytes"},
-        BadFile{"trailing byte", GoodFile() + "x", "the file has 40 bytes, more than the 39 its counts give"},
+        BadFile{"trailing byte", GoodFile() + "x", "the file goes on past the 39 bytes its counts give"},
         BadFile{"far longer than any project", GoodFile() + std::string(60000, '\0'),
-                "the file has 60039 bytes, more than the 39 its counts give"},
+                "the file goes on past the 39 bytes its counts give"},
         BadFile{"1001 triangles", With(31, {0xE9, 0x03}), "the amount of triangles, 1001, is outside 0 to 1000"},
         BadFile{"negative triangles", With(31, {0xFF, 0xFF}), "the amount of triangles, -1, is outside 0 to 1000"},
         BadFile{"index past points", With(37, {3, 0}), "triangle 0 refers to point 3, but the file has 3 points"},
@@ -205,6 +211,30 @@ TEST_F(MeshTest, LoadFromAPathSaysWhyItRefuses) {
   EXPECT_FALSE(Mesh->Load(dir / "short.mrf"));
   EXPECT_EQ(Mesh->Serialize(), before);
   EXPECT_TRUE(Owner.Calls.empty());
+}
+
+// A pipe has no length to ask for: it is read as it comes, as a file is.
+TEST_F(MeshTest, LoadReadsAPipe) {
+  TempDir dir;
+  const std::string path = dir / "pipe.mrf";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const sighandler_t oldHandler = signal(SIGPIPE, SIG_IGN);
+  std::thread writer([&] {
+    const int fd = open(path.c_str(), O_WRONLY);  // waits for the reader
+    if (fd < 0) return;
+    const std::string bytes = GoodFile();
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+  });
+  std::string why;
+  const bool loaded = Mesh->Load(path, &why);
+  // Should the reader not have opened the pipe, release the writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  if (fd >= 0) close(fd);
+  signal(SIGPIPE, oldHandler);
+  EXPECT_TRUE(loaded) << why;
+  EXPECT_EQ(Mesh->Serialize(), GoodFile());
 }
 
 TEST_F(MeshTest, AMissingFileIsNotLoaded) {

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "image/BmpFile.h"
-#include "platform/ByteSource.h"
 #include "platform/MessageSink.h"
 #include "project/MorphMesh.h"
 #include "render/BatchRenderer.h"
@@ -104,10 +103,8 @@ int TRenderCommand::Run() {
 
   auto mesh = TMorphMesh::Create(nullptr, 30);
   if (!mesh) return Fail(Options.Project, "not enough memory for the project");
-  TFileSource project(Options.Project);
-  if (!project.IsOpen()) return Fail(Options.Project, "can't open the project file");
   std::string why;
-  if (!mesh->Load(project, &why)) return Fail(Options.Project, "not a valid project file: " + why);
+  if (!mesh->Load(Options.Project, &why)) return Fail(Options.Project, "not a valid project file: " + why);
   const int frames = mesh->FrameCount();
   const int from = Options.From ? Options.From : 1;
   const int to = Options.To ? Options.To : frames;
