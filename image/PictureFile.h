@@ -6,7 +6,7 @@
 #include <string>
 
 #include "image/Dib.h"
-#include "platform/ByteSink.h"
+#include "platform/SafeFile.h"
 
 namespace quelvane {
 
@@ -21,8 +21,8 @@ class TPictureFile {
  protected:
   // Writes the file completely or not at all; shows message and tells
   // false when it could not be written.
-  static bool WriteFile(const std::string& path, const std::function<bool(TByteSink&)>& write,
-                        const char* message);
+  static bool WriteFile(const std::string& path, const std::function<bool(TByteSink&)>& write, const char* message,
+                        TDurability durability);
 };
 
 }  // namespace quelvane

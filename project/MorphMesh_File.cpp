@@ -119,7 +119,7 @@ bool TMorphMesh::Save(TByteSink& out) const {
 }
 
 bool TMorphMesh::Save(const std::string& path) const {
-  TSafeFile file(path);
+  TSafeFile file(path, TDurability::Synced);
   return file.Open() && Save(file) && file.Commit();
 }
 
