@@ -60,8 +60,10 @@ class TMorphMesh {
   // Reads a project file; the project is replaced only by a file that is
   // valid throughout, and untouched otherwise. Tells whether it loaded and,
   // when it did not, puts why into reason if one is given ("the file ends
-  // after 12 of 27 bytes", "triangle 3 repeats point 2", ...).
+  // after 25 of 27 bytes", "triangle 3 repeats point 2", ...). The source is
+  // only read, from where it stands, never asked for its length.
   bool Load(TByteSource& in, std::string* reason = nullptr);
+  // A path is read as a stream, so a pipe will do.
   bool Load(const std::string& path, std::string* reason = nullptr);
   // Writes the project file; false when the sink refused a byte.
   bool Save(TByteSink& out) const;
