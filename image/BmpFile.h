@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "image/PictureFile.h"
+#include "platform/ByteSink.h"
 #include "platform/ByteSource.h"
-#include "platform/SafeFile.h"
 
 namespace quelvane {
 

@@ -16,14 +16,9 @@
 #include <cstdio>
 #include <string>
 
-namespace quelvane {
+#include "platform/ByteSink.h"
 
-// Destination of a writer; Write reports whether every byte was taken.
-class TByteSink {
- public:
-  virtual ~TByteSink() = default;
-  virtual bool Write(const void* data, std::size_t size) = 0;
-};
+namespace quelvane {
 
 // Whether a commit waits until the bytes and the new name are on the disk, so
 // that a crash right after it loses nothing. Frames are cheap to make again.

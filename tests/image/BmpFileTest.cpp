@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "platform/ByteSink.h"
 #include "tests/support/BitmapBytes.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/SyncRecorder.h"
@@ -135,20 +136,33 @@ TEST(BmpFile, AFileMayLackAtMostOneMebibyteOfItsRows) {
 }
 
 TEST(BmpFile, WritesA24BitPictureOfThreeByTwoAsSeventyEightBytes) {
-  TempDir dir;
   TDib24 dib(3, 2);
   dib.WritePixel(2, 1, TRgb{1, 2, 3});
-  ASSERT_TRUE(TBmpFile().Write(dir / "a.bmp", dib));
-  const std::string bytes = test::ReadFile(dir / "a.bmp");
+  TMemorySink out;
+  ASSERT_TRUE(TBmpFile::WriteTo(out, dib));
+  const std::string& bytes = out.Bytes();
   ASSERT_EQ(bytes.size(), 78u);
   EXPECT_EQ(bytes.substr(0, 2), "BM");
   EXPECT_EQ(bytes[2], 78);
   EXPECT_EQ(bytes[10], 54);
   EXPECT_EQ(bytes.substr(14, 40), std::string(reinterpret_cast<const char*>(dib.Info), 40));
   EXPECT_EQ(bytes[54 + 12 + 6], 1);  // second row, third pixel
-  auto back = TBmpFile().Read(dir / "a.bmp");
+  TMemorySource in(bytes);
+  auto back = TBmpFile::LoadDib(in);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->ReadPixel(2, 1), (TRgb{1, 2, 3}));
+}
+
+// The file header, the picture's header with its table, the rows: whichever
+// write the sink refuses, the writer gives up and says so.
+TEST(BmpFile, StopsAtTheFirstWriteTheSinkRefuses) {
+  TDib24 dib(3, 2);
+  for (std::size_t limit : {0u, 13u, 14u + 39u, 77u}) {
+    TMemorySink out(limit);
+    EXPECT_FALSE(TBmpFile::WriteTo(out, dib)) << limit;
+  }
+  TMemorySink exact(78);
+  EXPECT_TRUE(TBmpFile::WriteTo(exact, dib));
 }
 
 TEST(BmpFile, APalettedPictureWritesItsColourTableAndReadsBackTheSame) {
@@ -164,6 +178,9 @@ TEST(BmpFile, APalettedPictureWritesItsColourTableAndReadsBackTheSame) {
   auto dib = TBmpFile::LoadDib(source);
   ASSERT_TRUE(TBmpFile().Write(dir / "p.bmp", *dib));
   EXPECT_EQ(test::ReadFile(dir / "p.bmp")[10], 54 + 12);
+  TMemorySink out;
+  ASSERT_TRUE(TBmpFile::WriteTo(out, *dib));
+  EXPECT_EQ(test::ReadFile(dir / "p.bmp"), out.Bytes());
   auto back = TBmpFile().Read(dir / "p.bmp");
   ASSERT_TRUE(back);
   for (std::int16_t y = 0; y < 2; ++y)

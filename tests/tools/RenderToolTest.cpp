@@ -125,7 +125,10 @@ TEST(RenderTool, NamesTheFileThatCantBeUsed) {
        "quelvane-render: bad.bmp: Couldn't create a bitmap from the file\n"},
       {{"-s", "hostile.bmp", "-f", final, Examples + "/faces.mrf"},
        "quelvane-render: hostile.bmp: Couldn't create a bitmap from the file\n"},
-      {{"-s", start, "-f", final, "bad.mrf"}, "quelvane-render: bad.mrf: not a valid project file\n"},
+      {{"-s", start, "-f", final, "bad.mrf"},
+       "quelvane-render: bad.mrf: not a valid project file: the file ends after 4 of at least 9 bytes\n"},
+      {{"-s", start, "-f", final, "missing.mrf"},
+       "quelvane-render: missing.mrf: not a valid project file: the file can't be opened\n"},
   };
   for (const Case& c : cases) {
     const Outcome o = RunTool(dir, c.args);

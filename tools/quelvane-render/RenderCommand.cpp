@@ -89,7 +89,9 @@ int TRenderCommand::Run() {
   }
 
   auto mesh = TMorphMesh::Create(nullptr, 30);
-  if (!mesh || !mesh->Load(Options.Project)) return Fail(Options.Project, "not a valid project file");
+  if (!mesh) return Fail(Options.Project, "not enough memory for the project");
+  std::string why;
+  if (!mesh->Load(Options.Project, &why)) return Fail(Options.Project, "not a valid project file: " + why);
   const int frames = mesh->FrameCount();
   const int from = Options.From ? Options.From : 1;
   const int to = Options.To ? Options.To : frames;
