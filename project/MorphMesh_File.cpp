@@ -63,7 +63,7 @@ std::string TMorphMesh::Serialize() const {
 
 bool TMorphMesh::Save(const std::string& path) const {
   const std::string bytes = Serialize();
-  TSafeFile file(path);
+  TSafeFile file(path, TDurability::Synced);
   if (!file.Open()) return false;
   if (!file.Write(bytes.data(), bytes.size())) return false;
   return file.Commit();

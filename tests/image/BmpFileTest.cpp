@@ -8,6 +8,8 @@
 #include <ostream>
 
 #include "tests/support/BitmapBytes.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/SyncRecorder.h"
 #include "tests/support/TestFiles.h"
 
 namespace quelvane {
@@ -60,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rejection{"zero width", MakeBmp(With([](BmpLayout& s) { s.Width = 0; }))},
         Rejection{"top-down", MakeBmp(With([](BmpLayout& s) { s.Height = -2; }))},
         Rejection{"negative low 16 bits", MakeBmp(With([](BmpLayout& s) { s.Width = 0x18000; }))},
+        Rejection{"32767 x 32767 x 24 in 58 bytes", test::HostileBmp()},
         Rejection{"rows past the end", [] {
                     std::string s = MakeBmp({});
                     s[10] = static_cast<char>(0xFF);  // bfOffBits far beyond the file
@@ -111,6 +114,26 @@ TEST(BmpFile, ATruncatedFileGetsItsMissingRowsBlack) {
   EXPECT_GE(dib->Block().Size, 40u + 3 * 8);
 }
 
+TEST(BmpFile, AFileMayLackAtMostOneMebibyteOfItsRows) {
+  BmpLayout layout;
+  layout.Width = 1024;
+  layout.Height = 400;  // 1228800 bytes of rows
+  const std::size_t rowArea = 3 * 1024 * 400;
+  const struct {
+    std::size_t missing;
+    bool loads;
+  } cases[] = {{0, true}, {MaxMissingPixelBytes, true}, {MaxMissingPixelBytes + 1, false}, {rowArea - 1, false}};
+  for (const auto& c : cases) {
+    layout.Rows = std::string(rowArea - c.missing, '\x11');
+    TMemorySource source(MakeBmp(layout));
+    auto dib = TBmpFile::LoadDib(source);
+    EXPECT_EQ(dib != nullptr, c.loads) << c.missing << " bytes missing";
+    if (!dib) continue;
+    EXPECT_EQ(dib->ReadPixel(0, 0), (TRgb{0x11, 0x11, 0x11}));
+    EXPECT_EQ(dib->ReadPixel(1023, 399), c.missing ? TRgb{} : (TRgb{0x11, 0x11, 0x11}));
+  }
+}
+
 TEST(BmpFile, WritesA24BitPictureOfThreeByTwoAsSeventyEightBytes) {
   TempDir dir;
   TDib24 dib(3, 2);
@@ -158,6 +181,30 @@ TEST(BmpFile, AFailedWriteShowsTheMessageAndLeavesNoFile) {
   EXPECT_FALSE(TBmpFile().Write(dir / "missing/a.bmp", dib));
   EXPECT_EQ(sink.Texts, (std::vector<std::string>{MsgCantWriteBitmap, MsgCantWriteBitmap}));
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path));
+}
+
+TEST(BmpFile, AWriteProtectedFileIsRefusedWithTheMessageAndKept) {
+  TempDir dir;
+  test::OrdinaryUser user(dir.Path);
+  if (const std::string why = user.Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  user.Run([&] {
+    CollectingSink sink;
+    test::WriteFile(dir / "a.bmp", "old");
+    ASSERT_EQ(::chmod((dir / "a.bmp").c_str(), 0444), 0);
+    EXPECT_FALSE(TBmpFile().Write(dir / "a.bmp", TDib24(3, 2)));
+    EXPECT_EQ(sink.Texts, std::vector<std::string>{MsgCantWriteBitmap});
+    EXPECT_EQ(test::ReadFile(dir / "a.bmp"), "old");
+  });
+}
+
+TEST(BmpFile, ASavedBitmapIsOnTheDiskBeforeWriteReturns) {
+  TempDir dir;
+  test::WriteFile(dir / "a.bmp", "old");
+  test::SyncRecorder recorder(dir / "a.bmp");
+  ASSERT_TRUE(TBmpFile().Write(dir / "a.bmp", TDib24(3, 2)));
+  ASSERT_EQ(recorder.Calls.size(), 2u);
+  EXPECT_EQ(recorder.Calls[0], (test::SyncCall{false, "old"}));
+  EXPECT_TRUE(recorder.Calls[1].Directory);
 }
 
 }  // namespace

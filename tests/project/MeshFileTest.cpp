@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/project/MeshFixture.h"
+#include "tests/support/SyncRecorder.h"
 #include "tests/support/TestFiles.h"
 
 namespace quelvane {
@@ -175,6 +176,14 @@ TEST_F(MeshTest, AFailedSaveKeepsThePreviousFile) {
   EXPECT_EQ(ReadFile(dir / "p.mrf"), GoodFile());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path), {}), 1);
   EXPECT_FALSE(Mesh->Save(dir / "missing/p.mrf"));
+}
+
+TEST_F(MeshTest, ASavedProjectIsOnTheDiskBeforeSaveReturns) {
+  test::TempDir dir;
+  test::WriteFile(dir / "p.mrf", "old");
+  test::SyncRecorder recorder(dir / "p.mrf");
+  ASSERT_TRUE(Mesh->Save(dir / "p.mrf"));
+  EXPECT_EQ(recorder.Calls, (std::vector<test::SyncCall>{{false, "old"}, {true, Mesh->Serialize()}}));
 }
 
 }  // namespace
