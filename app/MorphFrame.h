@@ -48,6 +48,10 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   static QString BuildHelpPath(const QString& modulePath);
 
   const QString& HelpFile() const { return HelpPath; }
+  // Loads a project file into the current project, as File/Open does once a
+  // file is chosen. False when refused by the busy state or unreadable.
+  bool OpenProject(const QString& path);
+
   QMdiArea* Client() const { return ClientArea; }
   // Menu commands go to the active child first, then to the frame.
   void DispatchCommand(int id);

@@ -44,13 +44,18 @@ void TMorphFrame::CmFileNew() {
 void TMorphFrame::CmFileOpen() {
   if (IsGenerating()) return;
   const auto path = TUserInterface::AskOpenFile(ProjectRequest(this, false));
-  if (!path || IsBusy()) return;
-  Mesh->Load(path->toStdString());
+  if (path) OpenProject(*path);
+}
+
+bool TMorphFrame::OpenProject(const QString& path) {
+  if (IsBusy()) return false;
+  const bool loaded = Mesh->Load(path.toStdString());
   Frames = Mesh->FrameCount();
   FinalView->SetFrame(static_cast<std::int16_t>(Frames - 1));
   // Views past the new last frame must not read it from the project.
   for (TFrameView* view : {StartView, BackgroundView})
     if (view->GetFrame() > Frames - 1) view->SetFrame(static_cast<std::int16_t>(Frames - 1));
+  return loaded;
 }
 
 void TMorphFrame::CmFileSave() {

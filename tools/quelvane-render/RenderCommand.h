@@ -28,7 +28,7 @@ struct TRenderOptions {
 // Exit statuses.
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;  // a file that can't be used, or a frame not written
-constexpr int ExitUsage = 2;
+// and ExitUsage (tools/cli/Arguments.h) for bad usage
 
 class TRenderCommand {
  public:
