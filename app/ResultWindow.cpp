@@ -1,11 +1,10 @@
 #include "app/ResultWindow.h"
 
-#include "app/MorphFrame.h"
 #include "platform/Units.h"
 
 namespace quelvane {
 
-TResultWindow::TResultWindow(TMorphFrame& frame, const char* name, QWidget* parent)
+TResultWindow::TResultWindow(TViewHost& frame, const char* name, QWidget* parent)
     : TAnimWindow(frame, name, parent), MainFrame(frame) {
   ZoomWidth = DEFAULT_OUTPUT_WIDTH;
   ZoomHeight = DEFAULT_OUTPUT_HEIGHT;
@@ -32,6 +31,9 @@ void TResultWindow::UpdateCaption(std::int16_t mode, std::int16_t frame) {
   TAnimWindow::UpdateCaption();
 }
 
-void TResultWindow::ChangeGenerating(int delta) { MainFrame.Generating = static_cast<std::int16_t>(MainFrame.Generating + delta); }
+void TResultWindow::ChangeGenerating(int delta) {
+  if (delta > 0) MainFrame.GeneratingRaised();
+  if (delta < 0) MainFrame.GeneratingLowered();
+}
 
 }  // namespace quelvane
