@@ -10,6 +10,7 @@
 
 #include "image/Dib.h"
 #include "project/MorphMesh.h"
+#include "tests/support/MeshBuilder.h"
 
 namespace quelvane::bench {
 
@@ -37,33 +38,9 @@ inline std::unique_ptr<TDib> Source(std::int16_t w, std::int16_t h, int bits, un
 // cells × cells squares of two triangles each over the whole picture, the
 // inner points jittered differently in every frame.
 inline std::unique_ptr<TMorphMesh> GridMesh(int cells, std::int16_t frames = 30) {
-  auto mesh = TMorphMesh::Create(nullptr, frames);
-  const int n = cells + 1;
-  std::mt19937 rng(1);
-  std::uniform_int_distribution<int> jitter(-16384 / cells / 4, 16384 / cells / 4);
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const int slot = mesh->PointCount();
-      // Far from every other point, then moved where it belongs.
-      mesh->AddOrPick(0, TRect16{-32000, static_cast<std::int16_t>(-32000 + 3 * slot), -31999,
-                                 static_cast<std::int16_t>(-31999 + 3 * slot)});
-      TCtrlPoint& p = mesh->Point(slot);
-      const bool inside = i > 0 && j > 0 && i < n - 1 && j < n - 1;
-      for (std::int16_t f = 0; f < frames; ++f) {
-        p.At(f).X = static_cast<std::int16_t>(std::min(16383, i * 16384 / cells) + (inside ? jitter(rng) : 0));
-        p.At(f).Y = static_cast<std::int16_t>(std::min(16383, j * 16384 / cells) + (inside ? jitter(rng) : 0));
-      }
-    }
-  for (int j = 0; j < cells; ++j)
-    for (int i = 0; i < cells; ++i) {
-      TCtrlPoint* a = &mesh->Point(j * n + i);
-      TCtrlPoint* b = &mesh->Point(j * n + i + 1);
-      TCtrlPoint* c = &mesh->Point((j + 1) * n + i);
-      TCtrlPoint* d = &mesh->Point((j + 1) * n + i + 1);
-      mesh->MakeTriangle(a, b, c);
-      mesh->MakeTriangle(b, d, c);
-    }
-  return mesh;
+  test::MeshBuilder b(frames);
+  b.Grid(cells + 1, cells + 1, MESH_UNIT / cells / 4, 1);
+  return std::move(b.Mesh);
 }
 
 }  // namespace quelvane::bench

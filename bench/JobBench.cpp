@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "bench/BenchScenes.h"
+#include "BenchScenes.h"
 #include "render/BatchRenderer.h"
-#include "render/SpanKernel.h"
+#include "render/SpanKernelVector.h"
 #include "render/TargaFile.h"
 
 namespace quelvane::bench {
@@ -110,6 +110,7 @@ double RunJob(const Config& c, int threads, bool files, int frames, const TDib& 
 int main(int argc, char** argv) {
   using namespace quelvane;
   using namespace quelvane::bench;
+  InstallVectorSpanKernel();
   int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   bool quick = false;
   for (int i = 1; i < argc; ++i) {

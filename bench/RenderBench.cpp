@@ -4,23 +4,30 @@
 
 #include <cstring>
 #include <memory>
-#include <random>
 #include <thread>
 #include <vector>
 
-#include "bench/BenchScenes.h"
+#include "BenchScenes.h"
 #include "image/Dib.h"
 #include "project/MorphMesh.h"
 #include "render/BatchRenderer.h"
+#include "render/SpanKernelVector.h"
 #include "render/MorphRenderer.h"
+#include "tests/support/MeshBuilder.h"
 
 namespace quelvane {
 namespace {
 
+using test::MeshBuilder;
+
 std::unique_ptr<TDib> Source(int bits) { return bench::Source(320, 240, bits, 1); }
 
 // About 200 triangles covering the picture: a jittered grid, moving between frames.
-std::unique_ptr<TMorphMesh> GridMesh() { return bench::GridMesh(10); }
+std::unique_ptr<TMorphMesh> GridMesh() {
+  MeshBuilder b(30);
+  b.Grid(11, 11, 300, 1);  // 10 × 10 cells, two triangles each
+  return std::move(b.Mesh);
+}
 
 void Frame(benchmark::State& state) {
   const auto w = static_cast<std::int16_t>(state.range(0));
@@ -43,17 +50,9 @@ BENCHMARK(Frame)->Args({320, 200, 24})->Args({320, 200, 8})->Args({1280, 720, 24
 
 void OneTriangle(benchmark::State& state) {
   auto start = Source(24), final = Source(24);
-  auto mesh = TMorphMesh::Create(nullptr, 3);
-  for (auto [x, y] : {std::pair{0, 0}, {16383, 0}, {0, 16383}}) {
-    const int slot = mesh->PointCount();
-    mesh->AddOrPick(0, TRect16{-32000, static_cast<std::int16_t>(-32000 + 3 * slot), -31999,
-                               static_cast<std::int16_t>(-31999 + 3 * slot)});
-    for (std::int16_t f = 0; f < 3; ++f) {
-      mesh->Point(slot).At(f).X = static_cast<std::int16_t>(x);
-      mesh->Point(slot).At(f).Y = static_cast<std::int16_t>(y);
-    }
-  }
-  mesh->MakeTriangle(&mesh->Point(0), &mesh->Point(1), &mesh->Point(2));
+  MeshBuilder b(3);
+  b.Triangle(b.Point(0, 0), b.Point(MeshBuilder::Edge, 0), b.Point(0, MeshBuilder::Edge));
+  const std::unique_ptr<TMorphMesh> mesh = std::move(b.Mesh);
   TDib24 result(1280, 720);
   TMorphRenderer r;
   r.Begin(*start, *final, result, *mesh, MODE_MORPH);
@@ -100,4 +99,11 @@ BENCHMARK(MemcpyFloor)->Args({320, 200})->Args({1280, 720});
 }  // namespace
 }  // namespace quelvane
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  quelvane::InstallVectorSpanKernel();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

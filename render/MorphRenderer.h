@@ -42,8 +42,8 @@ class TMorphRenderer {
   // Whether drawing raises the Result picture's BitsChanged; renderers that
   // share one picture across threads leave that to their owner.
   bool MarksBitsChanged = true;
-  // Spans of standard pictures go through the vector kernel; false: the
-  // plain one, for comparing the two.
+  // Spans of standard pictures go through the installed fast kernel; false:
+  // the plain one, for comparing the two.
   bool UseVectorKernel = true;
 
  private:

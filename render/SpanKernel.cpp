@@ -1,9 +1,11 @@
 #include "render/SpanKernel.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <typeinfo>
 
+#include "platform/Units.h"
 #include "platform/Wrap.h"
 
 namespace quelvane {
@@ -26,17 +28,6 @@ std::uint32_t ReadCell(const TSpanSource& s, std::int16_t column, std::int16_t r
   }
 }
 
-// The cell of position (xs, ys), clamped into the picture; rows in storage order.
-void Cell(const TSpanSource& s, std::int32_t xs, std::int32_t ys, std::int16_t& column, std::int16_t& row) {
-  column = Wrap16(Sar32(Mul32(Sar32(xs, 14), s.Width), 16));
-  const std::int16_t top = Wrap16(Sar32(Mul32(Sar32(ys, 14), s.Height), 16));
-  row = Sub16(Sub16(s.Height, top), 1);
-  if (column < 0) column = 0;
-  if (column > s.Width - 1) column = static_cast<std::int16_t>(s.Width - 1);
-  if (row < 0) row = 0;
-  if (row > s.Height - 1) row = static_cast<std::int16_t>(s.Height - 1);
-}
-
 template <int StartBits, int FinalBits, bool Morph>
 void Plain(const TSpan& common, const TSpanRow& row) {
   // A copy: the pixel stores could alias any member.
@@ -47,16 +38,16 @@ void Plain(const TSpan& common, const TSpanRow& row) {
   const int count = row.Count;
   for (int i = 0; i < count; ++i) {
     std::int16_t column, row;
-    Cell(span.Start, sx, sy, column, row);
+    SourceCell(sx, sy, span.Start.Width, span.Start.Height, column, row);
     std::uint32_t c = ReadCell<StartBits>(span.Start, column, row);
     if constexpr (Morph) {
-      Cell(span.Final, fx, fy, column, row);
+      SourceCell(fx, fy, span.Final.Width, span.Final.Height, column, row);
       const std::uint32_t f = ReadCell<FinalBits>(span.Final, column, row);
       std::uint32_t mixed = 0;
       for (int shift = 0; shift < 24; shift += 8) {
         const std::int32_t s8 = static_cast<std::int32_t>((c >> shift) & 0xFF);
         const std::int32_t f8 = static_cast<std::int32_t>((f >> shift) & 0xFF);
-        mixed |= static_cast<std::uint32_t>(((s8 * span.W0 + f8 * span.W1) >> 16) & 0xFF) << shift;
+        mixed |= static_cast<std::uint32_t>(((s8 * span.W0 + f8 * span.W1) >> FIXED_SHIFT) & 0xFF) << shift;
       }
       c = mixed;
       fx = Add32(fx, span.FromFinal.StepX);
@@ -102,6 +93,17 @@ void PlainByStart(const TSpan& span, const TSpanRow* rows, int n) {
 
 }  // namespace
 
+void SourceCell(std::int32_t xs, std::int32_t ys, std::int16_t width, std::int16_t height, std::int16_t& column,
+                std::int16_t& row) {
+  column = Wrap16(Sar32(Mul32(Sar32(xs, MESH_SHIFT), width), FIXED_SHIFT));
+  const std::int16_t top = Wrap16(Sar32(Mul32(Sar32(ys, MESH_SHIFT), height), FIXED_SHIFT));
+  row = Sub16(Sub16(height, top), 1);
+  if (column < 0) column = 0;
+  if (column > width - 1) column = static_cast<std::int16_t>(width - 1);
+  if (row < 0) row = 0;
+  if (row > height - 1) row = static_cast<std::int16_t>(height - 1);
+}
+
 bool TSpanPalette::Make(const TDib& dib) {
   Colours.reset();
   if (dib.IsEmpty() || dib.BitCount() == 24) return true;
@@ -141,6 +143,17 @@ void DrawSpansPlain(const TSpan& common, const TSpanRow* rows, int n) {
   } else {
     PlainByStart<false>(common, rows, n);
   }
+}
+
+namespace {
+std::atomic<TSpanKernel> Installed{nullptr};
+}  // namespace
+
+void InstallSpanKernel(TSpanKernel kernel) { Installed.store(kernel); }
+
+TSpanKernel FastSpanKernel() {
+  const TSpanKernel k = Installed.load(std::memory_order_relaxed);
+  return k ? k : DrawSpansPlain;
 }
 
 void DrawSpanPlain(const TSpan& span) {

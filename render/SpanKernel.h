@@ -3,14 +3,12 @@
 // (and Final) picture, dissolved and stored as 24-bit pixels.
 //
 // Two kernels give the same bytes: the plain one, a pixel at a time, is the
-// reference; the vector one (several pixels at a time, the instruction set
-// chosen when the program runs) is the one the renderer uses.
+// reference and the fallback; the vector one (several pixels at a time, the
+// instruction set chosen when the program runs) is the one the programs use.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "image/Dib.h"
 
@@ -40,6 +38,13 @@ class TSpanPalette {
 // TDib24 of 24 bits, or TDib of 1, 4 or 8 bits; fills the descriptor.
 bool DescribeSource(const TDib& dib, const TSpanPalette& palette, TSpanSource& out);
 
+// The source cell of position (xs, ys) (mesh units × 65536) in a picture
+// of width × height: ((xs >> 14) × width) >> 16 and likewise for the row,
+// each kept to 16 bits, the row flipped to storage order, both clamped into
+// the picture.
+void SourceCell(std::int32_t xs, std::int32_t ys, std::int16_t width, std::int16_t height, std::int16_t& column,
+                std::int16_t& row);
+
 // One source's position along the span, mesh units × 65536: pixel i of the
 // span reads the cell of (Xs + i·StepX, Ys + i·StepY), in wrapping 32 bits.
 struct TSourceSteps {
@@ -68,16 +73,14 @@ inline TSpanRow OnlyRow(const TSpan& span) {
 
 // The reference: one pixel at a time.
 void DrawSpanPlain(const TSpan& span);
-// The same bytes with the best vector instructions of this processor.
-void DrawSpanVector(const TSpan& span);
 // Several spans with common's pictures, steps and weights, each from its row.
 void DrawSpansPlain(const TSpan& common, const TSpanRow* rows, int n);
-void DrawSpansVector(const TSpan& common, const TSpanRow* rows, int n);
 
-// The instruction sets the vector kernel was built for that this processor
-// has, best first, and a way to run it on one of them (0: the best again).
-std::vector<std::int64_t> SpanKernelTargets();
-void UseSpanKernelTarget(std::int64_t target);
-std::string SpanKernelTargetName(std::int64_t target);
+// The kernel the renderer draws with: the plain one unless a faster one of
+// the same bytes was installed (the vector kernel lives in a library of its
+// own beside the core, see SpanKernelVector.h).
+using TSpanKernel = void (*)(const TSpan& common, const TSpanRow* rows, int n);
+void InstallSpanKernel(TSpanKernel kernel);
+TSpanKernel FastSpanKernel();
 
 }  // namespace quelvane

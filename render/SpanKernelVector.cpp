@@ -4,7 +4,8 @@
 // so the bytes are the same.
 #include <cstring>
 
-#include "render/SpanKernel.h"
+#include "platform/Units.h"
+#include "render/SpanKernelVector.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "render/SpanKernelVector.cpp"
@@ -67,10 +68,10 @@ HWY_INLINE V16 Cells(const TSourceLanes& l, VI xs, VI ys) {
   const D16 d16;
   // column = high half of ((xs >> 14) × Width); row = Height − 1 − high half
   // of ((ys >> 14) × Height), both taken as 16 bits.
-  const VI px = hn::Mul(hn::ShiftRight<14>(xs), l.Width);
-  const VI py = hn::Mul(hn::ShiftRight<14>(ys), l.Height);
+  const VI px = hn::Mul(hn::ShiftRight<MESH_SHIFT>(xs), l.Width);
+  const VI py = hn::Mul(hn::ShiftRight<MESH_SHIFT>(ys), l.Height);
   const VI flipped = hn::Sub(l.RowBase, py);
-  const VU pair = hn::Or(hn::ShiftRight<16>(hn::BitCast(du, px)),
+  const VU pair = hn::Or(hn::ShiftRight<FIXED_SHIFT>(hn::BitCast(du, px)),
                          hn::And(hn::BitCast(du, flipped), hn::Set(du, 0xFFFF0000u)));
   (void)di;
   return hn::Min(hn::Max(hn::BitCast(d16, pair), l.Low), l.High);
@@ -291,7 +292,7 @@ HWY_EXPORT(DrawSpans);
 
 void DrawSpansVector(const TSpan& common, const TSpanRow* rows, int n) {
   // The 16-bit dissolve needs weights that add up to 65536.
-  if (common.Morph && (common.W1 < 0 || common.W1 > 65536 || common.W0 != 65536 - common.W1)) {
+  if (common.Morph && (common.W1 < 0 || common.W1 > FIXED_ONE || common.W0 != FIXED_ONE - common.W1)) {
     DrawSpansPlain(common, rows, n);
     return;
   }
@@ -302,6 +303,8 @@ void DrawSpanVector(const TSpan& span) {
   const TSpanRow row = OnlyRow(span);
   DrawSpansVector(span, &row, 1);
 }
+
+void InstallVectorSpanKernel() { InstallSpanKernel(DrawSpansVector); }
 
 std::vector<std::int64_t> SpanKernelTargets() { return hwy::SupportedAndGeneratedTargets(); }
 

@@ -2,7 +2,7 @@
 // this processor has, against the plain kernel: random spans over pictures
 // of every depth and size, positions anywhere in 32 bits, every weight.
 // QUELVANE_RANDOM_ROUNDS=N multiplies the random cases.
-#include "render/SpanKernel.h"
+#include "render/SpanKernelVector.h"
 
 #include <gtest/gtest.h>
 

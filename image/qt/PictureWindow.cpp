@@ -1,4 +1,4 @@
-#include "image/PictureWindow.h"
+#include "image/qt/PictureWindow.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -8,9 +8,10 @@
 #include <QStyle>
 
 #include "image/BmpFile.h"
-#include "image/QtDisplaySurface.h"
-#include "image/WindowOptionsDialog.h"
+#include "image/qt/QtDisplaySurface.h"
+#include "image/qt/WindowOptionsDialog.h"
 #include "platform/qt/UserInterface.h"
+#include "resources/CommandIds.h"
 
 namespace quelvane {
 
@@ -185,7 +186,7 @@ LPARAM TPictureWindow::WMPaletteChanged(WPARAM changedBy) {
 
 void TPictureWindow::CmOpenPicture() {
   // The pictures bound to a run are read until it ends.
-  if (Host.GeneratingCount() != 0) return;
+  if (Host.IsGenerating()) return;
   TFileRequest request;
   request.Owner = this;
   request.FilterName = QStringLiteral("Windows bitmap");
