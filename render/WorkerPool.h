@@ -1,6 +1,7 @@
 // Threads made once for a whole run. A frame is cut into more pieces than
-// there are threads, and each thread takes the next piece left, so that a
-// thread the system holds back delays the frame by one small piece at most.
+// there are threads, and each thread takes the next piece left; a run ends
+// when its pieces are done, so a thread the system holds back delays it by
+// one small piece at most, and one that wakes too late finds nothing left.
 #pragma once
 
 #include <atomic>
@@ -30,16 +31,19 @@ class TWorkerPool {
 
  private:
   void Work(int worker);
-  void TakePieces(int worker);
+  // Runs the pieces left of run `generation`, whose task and size are given.
+  void TakePieces(std::uint32_t generation, const std::function<void(int, int)>& task, int pieces, int worker);
 
   std::vector<std::thread> Threads;
   std::mutex Lock;
   std::condition_variable Started, Finished;
   const std::function<void(int, int)>* Task = nullptr;
   int Pieces = 0;
-  std::atomic<int> Next{0};
-  std::uint64_t Generation = 0;
-  int Busy = 0;
+  int Done = 0;
+  // The run's number in the high half, the next piece in the low half: a
+  // piece is taken only while both still match.
+  std::atomic<std::uint64_t> Next{0};
+  std::uint32_t Generation = 0;
   bool Quit = false;
 };
 
