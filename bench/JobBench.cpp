@@ -83,7 +83,8 @@ struct Config {
 };
 
 double RunJob(const Config& c, int threads, bool files, int frames, const TDib& start, const TDib& final,
-              const TDib& background, TMorphMesh& mesh, const std::filesystem::path& dir, double& cpu) {
+              const TDib& background, TMorphMesh& mesh, const std::filesystem::path& dir, double& cpu,
+              int& drawing) {
   TBatchJob job;
   job.Start = &start;
   job.Final = &final;
@@ -98,6 +99,7 @@ double RunJob(const Config& c, int threads, bool files, int frames, const TDib& 
   const double wall = Best(3, [&] {
     TDib24 result(c.W, c.H);
     const TBatchResult r = RenderFrames(job, result);
+    drawing = r.DrawingThreads;
     if (!r.Started || r.FramesFailed) std::fprintf(stderr, "job_bench: the job failed\n");
   }, &cpu);
   cpu /= frames;
@@ -128,7 +130,7 @@ int main(int argc, char** argv) {
   auto mesh = GridMesh(7);  // 98 triangles
 
   std::printf("%d triangles, %d threads for \"all\"; per frame, best of 3 jobs\n\n", mesh->TriangleCount(), cores);
-  std::printf("| size | source | background | kind | files | threads | frames/s | Mpixel/s per thread "
+  std::printf("| size | source | background | kind | files | threads (drawing) | frames/s | Mpixel/s per drawing thread "
               "| × memcpy | × (memcpy + write) | scaling | CPU ms per frame |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   const std::pair<std::int16_t, std::int16_t> sizes[] = {{640, 480}, {1920, 1080}};
@@ -145,11 +147,13 @@ int main(int argc, char** argv) {
             double one = 0;
             for (int threads : {1, cores}) {
               double cpu = 0;
-              const double s = RunJob(c, threads, files, frames, *start, *final, *background, *mesh, dir, cpu);
+              int drawing = 0;
+              const double s =
+                  RunJob(c, threads, files, frames, *start, *final, *background, *mesh, dir, cpu, drawing);
               if (threads == 1) one = s;
-              std::printf("| %dx%d | %d-bit | %s | %s | %s | %d | %.1f | %.1f | %.2f | %.2f | %s | %.2f |\n", w, h, bits,
+              std::printf("| %dx%d | %d-bit | %s | %s | %s | %d (%d) | %.1f | %.1f | %.2f | %.2f | %s | %.2f |\n", w, h, bits,
                           bg ? "yes" : "no", kind == MODE_MORPH ? "morph" : "warp", files ? "written" : "none",
-                          threads, 1 / s, w * h / s / 1e6 / threads, s / floors.Memcpy, s / floors.MemcpyWrite,
+                          threads, drawing, 1 / s, w * h / s / 1e6 / drawing, s / floors.Memcpy, s / floors.MemcpyWrite,
                           threads == 1 ? "" : (std::to_string(one / s).substr(0, 4)).c_str(), cpu * 1e3);
               std::fflush(stdout);
               if (cores == 1) break;
@@ -169,7 +173,8 @@ int main(int argc, char** argv) {
     for (std::int64_t target : SpanKernelTargets()) {
       UseSpanKernelTarget(target);
       double cpu = 0;
-      const double s = RunJob(c, 1, false, 10, *start, *final, *start, *mesh, dir, cpu);
+      int drawing = 0;
+      const double s = RunJob(c, 1, false, 10, *start, *final, *start, *mesh, dir, cpu, drawing);
       std::printf("| %s | %.1f | %.2f |\n", SpanKernelTargetName(target).c_str(), 1 / s, s / (c.W * c.H) * 1e9);
     }
     UseSpanKernelTarget(0);

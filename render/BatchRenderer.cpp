@@ -44,6 +44,7 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
     w.R.MarksBitsChanged = false;
   }
   outcome.Started = true;
+  outcome.DrawingThreads = workers;
   const TDib* background = UsableBackground(job.Background);
   const bool backgroundByBands = background && result.CopiesByRows(*background);
   const int total = job.To - job.From + 1;

@@ -36,6 +36,7 @@ struct TBatchResult {
   bool Started = false;   // false: missing picture, bad range or no memory
   int FramesWritten = 0;
   int FramesFailed = 0;   // frames whose file could not be written
+  int DrawingThreads = 0; // how many threads drew the bands
 };
 
 // Draws every frame of the job into result (a black picture of the output
