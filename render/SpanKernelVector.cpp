@@ -29,7 +29,7 @@ using VI = hn::Vec<DI>;
 using VU = hn::Vec<DU>;
 using V16 = hn::Vec<D16>;
 
-// What a source needs in every vector, set up once per span.
+// What a source needs in every vector, set up once per call.
 struct TSourceLanes {
   VI Width, Height;
   VI RowBase;     // (Height − 1) << 16 | 0xFFFF: the row flip from one difference
@@ -63,17 +63,16 @@ HWY_INLINE TSourceLanes Lanes(const TSpanSource& s) {
 
 // The clamped (column, row) cells of the lanes' positions, as 16-bit pairs.
 HWY_INLINE V16 Cells(const TSourceLanes& l, VI xs, VI ys) {
-  const DI di;
   const DU du;
   const D16 d16;
   // column = high half of ((xs >> 14) × Width); row = Height − 1 − high half
-  // of ((ys >> 14) × Height), both taken as 16 bits.
+  // of ((ys >> 14) × Height), both taken as 16 bits. With P the product,
+  // ((Height − 1) << 16 | 0xFFFF) − P has that row as its high half exactly.
   const VI px = hn::Mul(hn::ShiftRight<MESH_SHIFT>(xs), l.Width);
   const VI py = hn::Mul(hn::ShiftRight<MESH_SHIFT>(ys), l.Height);
   const VI flipped = hn::Sub(l.RowBase, py);
   const VU pair = hn::Or(hn::ShiftRight<FIXED_SHIFT>(hn::BitCast(du, px)),
                          hn::And(hn::BitCast(du, flipped), hn::Set(du, 0xFFFF0000u)));
-  (void)di;
   return hn::Min(hn::Max(hn::BitCast(d16, pair), l.Low), l.High);
 }
 
@@ -290,9 +289,17 @@ namespace quelvane {
 
 HWY_EXPORT(DrawSpans);
 
+namespace {
+// The gathers take 32-bit byte offsets from row 0.
+bool Addressable(const TSpanSource& s) {
+  return static_cast<std::int64_t>(s.RowBytes) * s.Height < (std::int64_t{1} << 31) - 4;
+}
+}  // namespace
+
 void DrawSpansVector(const TSpan& common, const TSpanRow* rows, int n) {
   // The 16-bit dissolve needs weights that add up to 65536.
-  if (common.Morph && (common.W1 < 0 || common.W1 > FIXED_ONE || common.W0 != FIXED_ONE - common.W1)) {
+  if ((common.Morph && (common.W1 < 0 || common.W1 > FIXED_ONE || common.W0 != FIXED_ONE - common.W1)) ||
+      !Addressable(common.Start) || (common.Morph && !Addressable(common.Final))) {
     DrawSpansPlain(common, rows, n);
     return;
   }
