@@ -96,7 +96,7 @@ double RunJob(const Config& c, int threads, bool files, int frames, const TDib& 
   job.Threads = threads;
   job.OutputDir = dir.string();
   job.WriteFiles = files;
-  const double wall = Best(3, [&] {
+  const double wall = Best(5, [&] {
     TDib24 result(c.W, c.H);
     const TBatchResult r = RenderFrames(job, result);
     drawing = r.DrawingThreads;
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   auto mesh = GridMesh(7);  // 98 triangles
 
-  std::printf("%d triangles, %d threads for \"all\"; per frame, best of 3 jobs\n\n", mesh->TriangleCount(), cores);
+  std::printf("%d triangles, %d threads for \"all\"; per frame, best of 5 jobs\n\n", mesh->TriangleCount(), cores);
   std::printf("| size | source | background | kind | files | threads (drawing) | frames/s | Mpixel/s per drawing thread "
               "| × memcpy | × (memcpy + write) | scaling | CPU ms per frame |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
