@@ -1,5 +1,6 @@
 #include "image/Dib.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <typeinfo>
@@ -128,7 +129,7 @@ void TDib24::WritePixel(std::int16_t x, std::int16_t y, const TRgb& rgb) {
 }
 
 void TDib::CopyResampled(const TDib& src) {
-  CopyResampledRows(src, 0, Height());
+  TResampledCopy(*this, src).Rows(0, Height());
   if (!IsEmpty() && !src.IsEmpty()) BitsChanged = 1;
 }
 
@@ -139,65 +140,71 @@ bool TDib::CopiesByRows(const TDib& src) const {
   return to24 && (from24 || from8);
 }
 
-void TDib::CopyResampledRows(const TDib& src, int rowBegin, int rowEnd) {
-  if (IsEmpty() || src.IsEmpty()) return;
-  const std::int16_t dw = Width(), dh = Height();
-  const std::int16_t sw = src.Width(), sh = src.Height();
-  if (rowBegin < 0) rowBegin = 0;
-  if (rowEnd > dh) rowEnd = dh;
-  if (rowBegin >= rowEnd) return;
-  std::vector<std::int16_t> column(static_cast<std::size_t>(dw));
-  for (std::int32_t i = 0; i < dw; ++i) column[i] = static_cast<std::int16_t>(std::int32_t{sw} * i / dw);
-  auto sourceRow = [&](std::int32_t j) { return static_cast<std::int16_t>(std::int32_t{sh} * j / dh); };
+TResampledCopy::TResampledCopy(TDib& dst, const TDib& src)
+    : Dst(dst), Src(src), Empty(dst.IsEmpty() || src.IsEmpty()), ByRows_(!Empty && dst.CopiesByRows(src)) {
+  if (Empty) return;
+  const std::int16_t dw = dst.Width(), sw = src.Width();
+  Column.resize(static_cast<std::size_t>(dw));
+  for (std::int32_t i = 0; i < dw; ++i) Column[i] = static_cast<std::int16_t>(std::int32_t{sw} * i / dw);
+  if (!ByRows_) return;
+  Offset.resize(static_cast<std::size_t>(dw));
+  if (src.BitCount() == 24) {
+    for (std::int32_t i = 0; i < dw; ++i) Offset[i] = 3 * std::int32_t{Column[i]};
+  } else {
+    Colour.resize(256);
+    for (int c = 0; c < 256; ++c) {
+      const TPaletteEntry& e = src.PaletteEntries[c];
+      Colour[c] = std::uint32_t{e.peBlue} | std::uint32_t{e.peGreen} << 8 | std::uint32_t{e.peRed} << 16;
+    }
+    for (std::int32_t i = 0; i < dw; ++i) Offset[i] = Column[i];
+  }
+}
 
-  // The standard pictures by rows, with the same colours as their ReadPixel
-  // and WritePixel; pictures of other classes through their own calls.
-  if (CopiesByRows(src)) {
-    // Each pixel stored as a 4-byte word whose last byte the next pixel
-    // overwrites; the row's last pixel takes its 3 bytes alone. A 24-bit
-    // pixel is read as the word that ends with it, which never lies past the
-    // block (the header lies before the rows).
-    const bool from24 = src.BitCount() == 24;
-    std::vector<std::uint32_t> colours;
-    std::vector<std::int32_t> offsets(static_cast<std::size_t>(dw));
-    if (from24) {
-      for (std::int32_t i = 0; i < dw; ++i) offsets[i] = 3 * std::int32_t{column[i]};
-    } else {
-      colours.resize(256);
-      for (int c = 0; c < 256; ++c) {
-        const TPaletteEntry& e = src.PaletteEntries[c];
-        colours[c] = std::uint32_t{e.peBlue} | std::uint32_t{e.peGreen} << 8 | std::uint32_t{e.peRed} << 16;
-      }
-      for (std::int32_t i = 0; i < dw; ++i) offsets[i] = column[i];
-    }
-    const std::size_t rowBytes = 3 * static_cast<std::size_t>(dw);
-    for (std::int32_t j = rowBegin; j < rowEnd; ++j) {
-      const std::uint8_t* in = src.Row(sourceRow(j));
-      std::uint8_t* out = Row(j);
-      if (from24 && sw == dw) {
-        std::memcpy(out, in, rowBytes);
-        continue;
-      }
-      const std::int32_t last = dw - 1;
-      if (from24) {
-        for (std::int32_t i = 0; i < last; ++i) {
-          std::uint32_t word;
-          std::memcpy(&word, in + offsets[i] - 1, 4);
-          word >>= 8;
-          std::memcpy(out + 3 * i, &word, 4);
-        }
-        std::memcpy(out + 3 * last, in + offsets[last], 3);
-      } else {
-        for (std::int32_t i = 0; i < last; ++i) std::memcpy(out + 3 * i, &colours[in[offsets[i]]], 4);
-        std::memcpy(out + 3 * last, &colours[in[offsets[last]]], 3);
-      }
-    }
+void TResampledCopy::Rows(int rowBegin, int rowEnd) const {
+  if (Empty) return;
+  rowBegin = std::max(rowBegin, 0);
+  rowEnd = std::min<int>(rowEnd, Dst.Height());
+  for (int j = rowBegin; j < rowEnd; ++j) Span(j, 0, Dst.Width());
+}
+
+void TResampledCopy::Span(int row, int colBegin, int colEnd) const {
+  if (Empty || row < 0 || row >= Dst.Height()) return;
+  const std::int16_t dw = Dst.Width(), dh = Dst.Height();
+  colBegin = std::max(colBegin, 0);
+  colEnd = std::min<int>(colEnd, dw);
+  if (colBegin >= colEnd) return;
+  const auto sy = static_cast<std::int16_t>(std::int32_t{Src.Height()} * row / dh);
+  if (!ByRows_) {
+    for (int i = colBegin; i < colEnd; ++i)
+      Dst.WritePixel(static_cast<std::int16_t>(i), static_cast<std::int16_t>(row), Src.ReadPixel(Column[i], sy));
     return;
   }
-  for (std::int32_t j = rowBegin; j < rowEnd; ++j) {
-    const std::int16_t sy = sourceRow(j);
-    for (std::int32_t i = 0; i < dw; ++i)
-      WritePixel(static_cast<std::int16_t>(i), static_cast<std::int16_t>(j), src.ReadPixel(column[i], sy));
+  // Each pixel stored as a 4-byte word whose last byte the next pixel
+  // overwrites; the part's last pixel takes its 3 bytes alone. A 24-bit pixel
+  // is read as the word that ends with it, which never lies past the block
+  // (the header lies before the rows). Plain pointers: the byte stores may
+  // alias anything reached through an object, which would then be loaded
+  // again for every pixel.
+  const std::uint8_t* in = Src.Row(sy);
+  std::uint8_t* out = Dst.Row(row);
+  const std::int32_t* offset = Offset.data();
+  const int last = colEnd - 1;
+  if (Colour.empty()) {
+    if (Src.Width() == dw) {
+      std::memcpy(out + 3 * colBegin, in + 3 * colBegin, 3 * static_cast<std::size_t>(colEnd - colBegin));
+      return;
+    }
+    for (int i = colBegin; i < last; ++i) {
+      std::uint32_t word;
+      std::memcpy(&word, in + offset[i] - 1, 4);
+      word >>= 8;
+      std::memcpy(out + 3 * i, &word, 4);
+    }
+    std::memcpy(out + 3 * last, in + offset[last], 3);
+  } else {
+    const std::uint32_t* colour = Colour.data();
+    for (int i = colBegin; i < last; ++i) std::memcpy(out + 3 * i, &colour[in[offset[i]]], 4);
+    std::memcpy(out + 3 * last, &colour[in[offset[last]]], 3);
   }
 }
 

@@ -13,9 +13,55 @@
 namespace quelvane {
 namespace {
 
-// About 50 µs of drawing: below that, waking one more thread for a frame
-// costs more than it saves.
-constexpr int PixelsPerWorker = 40000;
+struct TCoveredSpan {
+  int Row;  // from the top
+  int First, End;
+};
+
+// What a worker keeps between bands: the drawn spans, and the same sorted
+// by row (a counting sort: rows are few, spans many).
+struct TCoverage {
+  std::vector<TCoveredSpan> Spans, ByRow;
+  std::vector<int> RowStart;
+};
+
+// A band with a background: the triangles draw their spans whatever lies
+// below them, so only the pixels outside every drawn span get the
+// background, after the triangles (the two touch different pixels).
+void DrawBandOverBackground(TMorphRenderer& r, TCoverage& c, const TResampledCopy& copy, const TMorphMesh& mesh,
+                            std::int16_t frame, int rowBegin, int rowEnd) {
+  c.Spans.clear();
+  for (int t = 0; t < mesh.TriangleCount(); ++t) {
+    int begin = rowBegin, end = rowEnd;
+    if (!r.TraceTriangle(frame, mesh.Triangle(t), begin, end)) continue;
+    for (int y = begin; y < end; ++y)
+      if (r.Spans->MaxX[y] >= 0) c.Spans.push_back({y, r.Spans->MinX[y], r.Spans->MaxX[y]});
+    r.DrawTraced(frame, mesh.Triangle(t), begin, end);
+  }
+  const int rows = rowEnd - rowBegin;
+  c.RowStart.assign(static_cast<std::size_t>(rows) + 1, 0);
+  for (const TCoveredSpan& s : c.Spans) ++c.RowStart[s.Row - rowBegin + 1];
+  for (int i = 0; i < rows; ++i) c.RowStart[i + 1] += c.RowStart[i];
+  c.ByRow.resize(c.Spans.size());
+  {
+    std::vector<int>& next = c.RowStart;  // advanced while placing, then restored
+    for (const TCoveredSpan& s : c.Spans) c.ByRow[next[s.Row - rowBegin]++] = s;
+    for (int i = rows; i > 0; --i) next[i] = next[i - 1];
+    next[0] = 0;
+  }
+  const int width = r.OutputMap.Width, height = r.OutputMap.Height;
+  for (int i = 0; i < rows; ++i) {
+    auto first = c.ByRow.begin() + c.RowStart[i], last = c.ByRow.begin() + c.RowStart[i + 1];
+    std::sort(first, last, [](const TCoveredSpan& a, const TCoveredSpan& b) { return a.First < b.First; });
+    const int stored = height - 1 - (rowBegin + i);
+    int x = 0;  // the first column not known to be drawn
+    for (auto s = first; s != last; ++s) {
+      if (s->First > x) copy.Span(stored, x, s->First);
+      x = std::max(x, s->End);
+    }
+    if (x < width) copy.Span(stored, x, width);
+  }
+}
 
 }  // namespace
 
@@ -29,14 +75,16 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   // The thread that writes the files counts as one of those asked for, and
   // a worker is worth waking for each frame only with enough pixels to draw.
   int drawing = job.WriteFiles && job.Threads > 1 ? job.Threads - 1 : job.Threads;
-  drawing = std::min(drawing, std::max(1, result.Width() * height / PixelsPerWorker));
+  drawing = std::min(drawing, std::max(1, result.Width() * height / std::max(1, job.PixelsPerThread)));
   TWorkerPool pool(std::clamp(drawing, 1, height));
   const int workers = pool.Size();
   // Bands of at least 8 rows, about four for each worker.
   const int bands = workers == 1 ? 1 : std::clamp(4 * workers, 1, std::max(1, height / 8));
-  // One renderer for each worker, each on cache lines of its own.
+  // One renderer for each worker, each on cache lines of its own, with the
+  // spans its band's triangles draw.
   struct alignas(64) TWorkerRenderer {
     TMorphRenderer R;
+    TCoverage Covered;
   };
   std::vector<TWorkerRenderer> renderers(static_cast<std::size_t>(workers));
   for (auto& w : renderers) {
@@ -46,7 +94,9 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   outcome.Started = true;
   outcome.DrawingThreads = workers;
   const TDib* background = UsableBackground(job.Background);
-  const bool backgroundByBands = background && result.CopiesByRows(*background);
+  std::unique_ptr<TResampledCopy> backgroundCopy;
+  if (background) backgroundCopy = std::make_unique<TResampledCopy>(result, *background);
+  const bool backgroundByBands = backgroundCopy && backgroundCopy->ByRows();
   const int total = job.To - job.From + 1;
   int done = 0;
   auto written = [&](bool ok) {
@@ -76,9 +126,13 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
       const int rowBegin = height * band / bands;  // rows from the top
       const int rowEnd = height * (band + 1) / bands;
       const int storedBegin = height - rowEnd, storedEnd = height - rowBegin;
-      if (backgroundByBands) CopyBackground(result, *background, storedBegin, storedEnd);
-      for (int t = 0; t < mesh.TriangleCount(); ++t)
-        renderers[worker].R.RenderTriangle(static_cast<std::int16_t>(frame), mesh.Triangle(t), rowBegin, rowEnd);
+      TWorkerRenderer& w = renderers[worker];
+      const auto f = static_cast<std::int16_t>(frame);
+      if (backgroundByBands) {
+        DrawBandOverBackground(w.R, w.Covered, *backgroundCopy, mesh, f, rowBegin, rowEnd);
+      } else {
+        for (int t = 0; t < mesh.TriangleCount(); ++t) w.R.RenderTriangle(f, mesh.Triangle(t), rowBegin, rowEnd);
+      }
       if (copy && storedEnd > storedBegin)
         std::memcpy(copy->Row(storedBegin), result.Row(storedBegin), rowBytes * (storedEnd - storedBegin));
     });

@@ -23,6 +23,9 @@ struct TBatchJob {
   std::int16_t To = 0;
   std::int16_t Kind = MODE_MORPH;
   int Threads = 1;
+  // Each drawing thread gets at least this many pixels of a frame: waking a
+  // thread for less (about 50 µs of drawing) costs more than it saves.
+  int PixelsPerThread = 40000;
   std::string OutputDir;  // empty: the current directory
   bool WriteFiles = true;  // false: draw only (for timing the drawing alone)
   // Called after each frame is written with the frames done and the frames

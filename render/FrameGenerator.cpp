@@ -28,9 +28,7 @@ bool TFrameGenerator::StartGenerating(const TDib* start, const TDib* final, cons
 }
 
 void TFrameGenerator::CopyBackgroundIn() {
-  TDib& result = *Host.ResultPicture();
-  CopyBackground(result, *Background);
-  result.BitsChanged = 1;
+  CopyBackground(*Host.ResultPicture(), *Background);
   Host.InvalidateAll();
 }
 

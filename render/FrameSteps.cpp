@@ -1,6 +1,5 @@
 #include "render/FrameSteps.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "render/TargaFile.h"
@@ -15,9 +14,7 @@ const TDib* UsableBackground(const TDib* background) {
   return background && !background->IsEmpty() ? background : nullptr;
 }
 
-void CopyBackground(TDib& result, const TDib& background, int rowBegin, int rowEnd) {
-  result.CopyResampledRows(background, rowBegin, std::min<int>(rowEnd, result.Height()));
-}
+void CopyBackground(TDib& result, const TDib& background) { result.CopyResampled(background); }
 
 std::string FrameFileName(std::int16_t frame, const std::string& dir) {
   char name[80];

@@ -19,8 +19,8 @@ bool ValidFrameRange(const TMorphMesh& mesh, std::int16_t from, std::int16_t to)
 const TDib* UsableBackground(const TDib* background);
 
 // Copies the background, scaled to the Result picture, into the Result
-// picture's stored rows rowBegin .. rowEnd − 1 (all of them by default).
-void CopyBackground(TDib& result, const TDib& background, int rowBegin = 0, int rowEnd = 0x7FFF);
+// picture (in parts: TResampledCopy).
+void CopyBackground(TDib& result, const TDib& background);
 
 // "%08d.tga", in dir when one is given.
 std::string FrameFileName(std::int16_t frame, const std::string& dir = "");

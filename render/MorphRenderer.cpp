@@ -97,6 +97,13 @@ void DrawRowsVirtual(const TMorphRenderer& r, const TCoefficients& c, TDib& outp
   }
 }
 
+// D = c·b − d·a of the triangle at the frame, / 65536 in single precision;
+// zero for a triangle that is degenerate in mesh units.
+float AreaOf(const TTriangleMap& m) {
+  const std::int32_t area = Sub32(Mul32(m.EdgeCX, m.EdgeBY), Mul32(m.EdgeCY, m.EdgeBX));
+  return static_cast<float>(static_cast<double>(area) / FIXED_ONE);
+}
+
 }  // namespace
 
 bool TMorphRenderer::Begin(const TDib& start, const TDib& final, TDib& output, TMorphMesh& mesh,
@@ -126,12 +133,8 @@ void TMorphRenderer::End() {
   Direct = false;
 }
 
-void TMorphRenderer::RenderTriangle(std::int16_t frame, const TTriangle& triangle, int rowBegin, int rowEnd) {
-  const std::int16_t last = static_cast<std::int16_t>(Mesh->FrameCount() - 1);
+bool TMorphRenderer::TraceTriangle(std::int16_t frame, const TTriangle& triangle, int& rowBegin, int& rowEnd) {
   OutputMap.SetTriangle(triangle, frame);
-  StartMap.SetTriangle(triangle, 0);
-  FinalMap.SetTriangle(triangle, last);
-
   // The outline in Result pixels, A to B, B to C, C to A.
   const std::int16_t w = OutputMap.Width, h = OutputMap.Height;
   auto pixel = [&](const TCtrlPoint* p, int& px, int& py) {
@@ -143,14 +146,27 @@ void TMorphRenderer::RenderTriangle(std::int16_t frame, const TTriangle& triangl
   pixel(triangle.A, ax, ay);
   pixel(triangle.B, bx, by);
   pixel(triangle.C, cx, cy);
-  if (rowBegin < 0) rowBegin = 0;
-  if (rowEnd > h) rowEnd = h;
-  // The outline lies between its corners' rows: a band it misses is done.
-  if (std::max({ay, by, cy}) < rowBegin || std::min({ay, by, cy}) >= rowEnd) return;
+  // The outline lies between its corners' rows: only those of the band are
+  // looked at, and a band it misses is done.
+  rowBegin = std::max({rowBegin, 0, std::min({ay, by, cy})});
+  rowEnd = std::min({rowEnd, static_cast<int>(h), std::max({ay, by, cy}) + 1});
+  if (rowBegin >= rowEnd) return false;
   Spans->Reset(rowBegin, rowEnd);
   Spans->AddLine(ax, ay, bx, by, rowBegin, rowEnd);
   Spans->AddLine(bx, by, cx, cy, rowBegin, rowEnd);
   Spans->AddLine(cx, cy, ax, ay, rowBegin, rowEnd);
+  return AreaOf(OutputMap) != 0.0f;
+}
+
+void TMorphRenderer::RenderTriangle(std::int16_t frame, const TTriangle& triangle, int rowBegin, int rowEnd) {
+  if (TraceTriangle(frame, triangle, rowBegin, rowEnd)) DrawTraced(frame, triangle, rowBegin, rowEnd);
+}
+
+void TMorphRenderer::DrawTraced(std::int16_t frame, const TTriangle& triangle, int rowBegin, int rowEnd) {
+  const std::int16_t last = static_cast<std::int16_t>(Mesh->FrameCount() - 1);
+  StartMap.SetTriangle(triangle, 0);
+  FinalMap.SetTriangle(triangle, last);
+  const std::int16_t h = OutputMap.Height;
 
   // A one-frame project is its own Start and Final frame.
   const std::int32_t t = last == 0 ? 0 : Div32(Mul32(frame, FIXED_ONE), last);
@@ -161,10 +177,7 @@ void TMorphRenderer::RenderTriangle(std::int16_t frame, const TTriangle& triangl
   const std::int32_t a = OutputMap.EdgeBX, b = OutputMap.EdgeBY;
   const std::int32_t c = OutputMap.EdgeCX, d = OutputMap.EdgeCY;
   const std::int32_t e = OutputMap.OriginX, f = OutputMap.OriginY;
-  const std::int32_t area = Sub32(Mul32(c, b), Mul32(d, a));
-  const float df = static_cast<float>(static_cast<double>(area) / FIXED_ONE);
-  if (df == 0.0f) return;
-  const long double ldf = df;
+  const long double ldf = AreaOf(OutputMap);
   const long double sx = OutputMap.UnitsPerPixelX;
   const long double sy = OutputMap.UnitsPerPixelY;
   k.K1 = Trunc32(static_cast<long double>(Sub32(Mul32(a, f), Mul32(b, e))) / ldf);

@@ -32,6 +32,12 @@ class TMorphRenderer {
   // finds the outline's spans in those rows alone, so bands drawn apart add
   // up to the whole at the cost of their own rows.
   void RenderTriangle(std::int16_t frame, const TTriangle& triangle, int rowBegin, int rowEnd);
+  // The outline step alone: narrows rowBegin .. rowEnd − 1 to the rows of
+  // the picture between the triangle's corners, fills Spans for them, and
+  // tells whether RenderTriangle draws those spans (false: nothing there).
+  bool TraceTriangle(std::int16_t frame, const TTriangle& triangle, int& rowBegin, int& rowEnd);
+  // The drawing step, after TraceTriangle said true for these rows.
+  void DrawTraced(std::int16_t frame, const TTriangle& triangle, int rowBegin, int rowEnd);
 
   TTriangleMap StartMap;
   TTriangleMap FinalMap;

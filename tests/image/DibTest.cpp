@@ -113,8 +113,9 @@ TEST(Dib, CopyResampledByRowsGivesThePixelCallsBytes) {
   struct Size {
     std::int16_t Sw, Sh, Dw, Dh;
   };
-  // 4 × 2: rows without fill bytes, the last column repeated.
-  const Size sizes[] = {{1, 1, 7, 5}, {4, 2, 9, 3}, {13, 9, 31, 17}, {64, 48, 21, 11}, {3, 200, 301, 2}, {333, 1, 1, 1}};
+  // 4 × 2: rows without fill bytes, the last column repeated; 13 × 9 to
+  // 13 × 20: rows copied whole.
+  const Size sizes[] = {{1, 1, 7, 5}, {4, 2, 9, 3}, {13, 9, 13, 20}, {13, 9, 31, 17}, {64, 48, 21, 11}, {3, 200, 301, 2}, {333, 1, 1, 1}};
   for (const int bits : {24, 8})
     for (const Size& z : sizes) {
       TDibBlock block = AllocDib(z.Sw, z.Sh, static_cast<std::int16_t>(bits));
@@ -133,12 +134,19 @@ TEST(Dib, CopyResampledByRowsGivesThePixelCallsBytes) {
       EXPECT_EQ(std::memcmp(rows.Bits, pixels.Bits, size), 0) << bits << " bits, " << z.Sw << "x" << z.Sh;
       EXPECT_EQ(rows.BitsChanged, 1);
 
-      // In pieces, each touching its own rows only.
+      // In pieces, each touching its own bytes only: rows from the top down,
+      // each row in three parts from the right, so that a part writing past
+      // its end would spoil its right neighbour.
       TDib24 pieces(z.Dw, z.Dh);
-      for (int begin = z.Dh - 1, end = z.Dh; end > 0; end = begin, begin = std::max(0, begin - 3)) {
-        pieces.CopyResampledRows(*src, begin, end);
+      const TResampledCopy copy(pieces, *src);
+      ASSERT_TRUE(copy.ByRows());
+      for (int row = z.Dh - 1; row >= 0; --row) {
+        const int a = z.Dw / 3, b = 2 * z.Dw / 3;
+        copy.Span(row, b, z.Dw);
+        copy.Span(row, a, b);
+        copy.Span(row, 0, a);
         EXPECT_EQ(std::memcmp(pieces.Bits, std::vector<std::uint8_t>(size).data(),
-                              static_cast<std::size_t>(pieces.RowBytes) * begin), 0);
+                              static_cast<std::size_t>(pieces.RowBytes) * row), 0);
       }
       EXPECT_EQ(std::memcmp(pieces.Bits, rows.Bits, size), 0);
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "render/BatchRenderer.h"
 #include "tests/render/RenderFixture.h"
@@ -298,43 +299,62 @@ TEST(BatchRenderer, ReportsAFailedFrameInOrderAndWritesTheRest) {
 
 // The batch renderer makes the generator's frames, byte for byte, for any
 // number of threads.
+// An 8-bit picture with a palette of its own.
+std::unique_ptr<TDib> Indexed8(std::int16_t w, std::int16_t h, unsigned seed) {
+  std::mt19937 rng(seed);
+  TDibBlock block = AllocDib(w, h, 8);
+  auto* header = new (block.Data.get()) TBitmapInfoHeader{40, w, h, 1, 8, 0, 0, 0, 0, 0, 0};
+  auto* bytes = reinterpret_cast<std::uint8_t*>(header) + 40;
+  for (std::size_t i = 0; i < block.Size - 40; ++i) bytes[i] = static_cast<std::uint8_t>(rng());
+  for (int i = 0; i < 256; ++i) bytes[4 * i + 3] = 0;
+  return AdoptDib(std::move(block));
+}
+
 TEST(BatchRenderer, MatchesTheGeneratorForEveryThreadCount) {
-  MeshBuilder b(6);
-  b.Random(25, 50, 3);
+  // A mesh over most of the picture, and one of a few triangles that leaves
+  // much of the background showing.
+  MeshBuilder dense(6), sparse(6);
+  dense.Random(25, 50, 3);
+  sparse.Random(6, 3, 8);
   auto start = Gradient(40, 30, 5);
   auto final = Gradient(70, 20, 200);
-  auto background = Gradient(13, 9, 99);
+  auto background24 = Gradient(13, 9, 99);
+  auto background8 = Indexed8(150, 41, 4);
   TempDir dir;
 
-  for (const TDib* bg : {static_cast<const TDib*>(nullptr), static_cast<const TDib*>(background.get())}) {
-    RecordingHost host;
-    host.Result = std::make_unique<TDib24>(97, 61);
-    TFrameGenerator g(host);
-    g.OutputDir = (dir / "gen");
-    std::filesystem::create_directories(g.OutputDir);
-    ASSERT_TRUE(g.StartGenerating(start.get(), final.get(), bg, *b.Mesh, 1, 5, MODE_MORPH));
-    while (g.Running()) g.WMTimer();
+  for (TMorphMesh* mesh : {dense.Mesh.get(), sparse.Mesh.get()})
+    for (const TDib* bg : {static_cast<const TDib*>(nullptr), static_cast<const TDib*>(background24.get()),
+                           static_cast<const TDib*>(background8.get())}) {
+      RecordingHost host;
+      host.Result = std::make_unique<TDib24>(97, 61);
+      TFrameGenerator g(host);
+      g.OutputDir = (dir / "gen");
+      std::filesystem::create_directories(g.OutputDir);
+      ASSERT_TRUE(g.StartGenerating(start.get(), final.get(), bg, *mesh, 1, 5, MODE_MORPH));
+      while (g.Running()) g.WMTimer();
 
-    for (int threads : {1, 3, 16}) {
-      TDib24 result(97, 61);
-      TBatchJob job = Job(*start, *final, *b.Mesh, 1, 5, dir / ("batch" + std::to_string(threads)));
-      job.Background = bg;
-      job.Threads = threads;
-      std::filesystem::create_directories(job.OutputDir);
-      int progress = 0;
-      job.Progress = [&](int done, int total) {
-        EXPECT_EQ(total, 5);
-        progress = done;
-      };
-      const TBatchResult r = RenderFrames(job, result);
-      EXPECT_TRUE(r.Started);
-      EXPECT_EQ(r.FramesWritten, 5);
-      EXPECT_EQ(progress, 5);
-      for (std::int16_t f = 1; f <= 5; ++f)
-        ASSERT_EQ(test::ReadFile(FrameFileName(f, job.OutputDir)), test::ReadFile(FrameFileName(f, g.OutputDir)))
-            << "frame " << f << ", " << threads << " threads";
+      for (int threads : {1, 3, 16}) {
+        TDib24 result(97, 61);
+        TBatchJob job = Job(*start, *final, *mesh, 1, 5, dir / ("batch" + std::to_string(threads)));
+        job.Background = bg;
+        job.Threads = threads;
+        job.PixelsPerThread = 1;  // bands even in so small a picture
+        std::filesystem::create_directories(job.OutputDir);
+        int progress = 0;
+        job.Progress = [&](int done, int total) {
+          EXPECT_EQ(total, 5);
+          progress = done;
+        };
+        const TBatchResult r = RenderFrames(job, result);
+        EXPECT_TRUE(r.Started);
+        EXPECT_EQ(r.DrawingThreads, threads == 1 ? 1 : threads - 1);
+        EXPECT_EQ(r.FramesWritten, 5);
+        EXPECT_EQ(progress, 5);
+        for (std::int16_t f = 1; f <= 5; ++f)
+          ASSERT_EQ(test::ReadFile(FrameFileName(f, job.OutputDir)), test::ReadFile(FrameFileName(f, g.OutputDir)))
+              << "frame " << f << ", " << threads << " threads";
+      }
     }
-  }
 }
 
 TEST(FrameFileName, IsTheZeroPaddedFrameNumber) {
