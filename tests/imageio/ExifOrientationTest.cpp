@@ -64,13 +64,15 @@ TEST(ExifOrientation, IsUprightForAnythingElse) {
   badOrder[6] = 'X';
   std::string notExif = good;
   notExif[0] = 'e';
+  std::string farIfd = good;  // IFD0 said to lie 4 GB in
+  farIfd.replace(10, 4, "\xF0\xFF\xFF\xFF");
   const Case cases[] = {
       {"no orientation tag", Exif(false, {{0x010F, 2, 4, 0}})},
       {"value 0", Exif(false, {{0x0112, 3, 1, 0}})},
       {"value 9", Exif(true, {{0x0112, 3, 1, 9}})},
       {"not a SHORT", Exif(false, {{0x0112, 4, 1, 6}})},
       {"two values", Exif(false, {{0x0112, 3, 2, 6}})},
-      {"IFD beyond the end", Exif(false, {{0x0112, 3, 1, 6}}, 0xFFFFFFF0u).substr(0, 40)},
+      {"IFD beyond the end", farIfd},
       {"not TIFF", wrongMagic},
       {"no byte order", badOrder},
       {"not Exif", notExif},

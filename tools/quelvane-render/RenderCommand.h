@@ -21,7 +21,14 @@ struct TRenderOptions {
   std::string OutputDir;
   int Threads = 0;  // 0: every core
   bool Quiet = false;
+  std::string Video;           // empty: no video
+  int Fps = 10;
+  bool PingPong = false;       // the video runs back from the last but one frame to the second
+  bool NoFrames = false;       // no frame files
+  std::string FrameFormat = "tga";  // tga, png or bmp
 };
+
+inline constexpr char MsgCantWriteVideo[] = "Can't write the video file";
 
 // Exit statuses.
 constexpr int ExitOk = 0;
@@ -41,6 +48,7 @@ class TRenderCommand {
 
  private:
   int Fail(const std::string& subject, const std::string& text, int status = ExitFailed);
+  int Usage(const std::string& text);
 };
 
 // "320x200" into width and height, both 1 .. 32767.
