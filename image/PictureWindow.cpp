@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
-#include "image/BmpFile.h"
+#include "imageio/PictureReader.h"
 #include "image/QtDisplaySurface.h"
 #include "image/WindowOptionsDialog.h"
 #include "platform/qt/UserInterface.h"
@@ -188,6 +188,7 @@ void TPictureWindow::CmOpenPicture() {
   if (Host.GeneratingCount() != 0) return;
   TFileRequest request;
   request.Owner = this;
+  request.FiltersBefore = {QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)")};
   request.FilterName = QStringLiteral("Windows bitmap");
   request.Pattern = QStringLiteral("*.bmp");
   request.DefaultExtension = QStringLiteral("bmp");
@@ -197,7 +198,8 @@ void TPictureWindow::CmOpenPicture() {
 
 void TPictureWindow::LoadPicture(const QString& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  std::unique_ptr<TDib> picture = TBmpFile().Read(path.toStdString());
+  // Bitmaps as always; PNG, JPEG and WebP files too, told by their content.
+  std::unique_ptr<TDib> picture = TAnyPictureFile().Read(path.toStdString());
   QApplication::restoreOverrideCursor();
   if (picture) SetDib(std::move(picture));
 }

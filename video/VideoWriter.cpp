@@ -76,9 +76,13 @@ struct TVideoWriter::TState {
   AVFilterContext* Sink = nullptr;
   int Width = 0, Height = 0;
   std::int64_t NextPts = 0;
-  bool Failed = false;
+  bool HeaderWritten = false;
+  bool TrailerWritten = false;
 
   ~TState() {
+    // Some muxers free what they hold only in the trailer; after a failure
+    // its bytes go to a file that is discarded anyway.
+    if (HeaderWritten && !TrailerWritten) av_write_trailer(Output);
     avfilter_graph_free(&Graph);
     av_packet_free(&Packet);
     av_frame_free(&Encoded);
@@ -211,6 +215,7 @@ bool TVideoWriter::Open(const std::string& path, int width, int height, int fps)
     if (!s.Scale) return Fail("can't set up the colour conversion");
   }
   if ((r = avformat_write_header(s.Output, nullptr)) < 0) return Fail("can't write the file", r);
+  s.HeaderWritten = true;
   return true;
 }
 
@@ -282,6 +287,7 @@ bool TVideoWriter::Finish() {
     if (!Filter(true)) return false;
   }
   if (!Encode(true)) return false;
+  s.TrailerWritten = true;
   if ((r = av_write_trailer(s.Output)) < 0) return Fail("can't write the file", r);
   avio_flush(s.Io);
   if (s.Io->error < 0) return Fail("can't write the file", s.Io->error);

@@ -259,15 +259,17 @@ TEST(RenderFormats, AVideoThatCantBeWrittenFailsAndLeavesNothing) {
 }
 
 TEST(RenderFormats, AVideoCutShortByAFullDiskIsReportedAndRemoved) {
-  TempDir dir;
-  Outcome o;
-  {
-    test::FileSizeLimit limit(20000);  // the child inherits it
-    o = RunTool(dir, ExampleArgs({"--size", "160x120", "-q", "--no-frames", "--video", "v.gif"}));
+  for (const std::string video : {"v.mp4", "v.webm", "v.gif"}) {
+    TempDir dir;
+    Outcome o;
+    {
+      test::FileSizeLimit limit(20000);  // the child inherits it
+      o = RunTool(dir, ExampleArgs({"--size", "160x120", "-q", "--no-frames", "--video", video}));
+    }
+    EXPECT_EQ(o.Status, 1) << video;
+    EXPECT_EQ(o.Errors.rfind("quelvane-render: " + video + ": Can't write the video file (", 0), 0u) << o.Errors;
+    EXPECT_TRUE(fs::is_empty(dir.Path)) << video;
   }
-  EXPECT_EQ(o.Status, 1);
-  EXPECT_EQ(o.Errors.rfind("quelvane-render: v.gif: Can't write the video file (", 0), 0u) << o.Errors;
-  EXPECT_TRUE(fs::is_empty(dir.Path));
 }
 
 }  // namespace
