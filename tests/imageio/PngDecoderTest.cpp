@@ -9,6 +9,7 @@
 
 #include "imageio/Decoders.h"
 #include "tests/imageio/ImageioFixture.h"
+#include "tests/support/TestNames.h"
 
 namespace quelvane {
 namespace {
@@ -85,11 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"test-palette-2.png", false}, DamagedCase{"test-palette-4.png", false},
         DamagedCase{"test-palette-8.png", false}),
     [](const auto& info) {
-      std::string n = info.param.Name;
-      n = n.substr(0, n.size() - 4);
-      for (char& c : n)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      return n;
+      const std::string name = info.param.Name;
+      return test::TestName(name.substr(0, name.size() - 4));
     });
 
 TEST(PngDecoder, RefusesEveryCutOfAGoodFile) {
