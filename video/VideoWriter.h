@@ -10,6 +10,8 @@
 
 namespace quelvane {
 
+inline constexpr char MsgCantWriteVideo[] = "Can't write the video file";
+
 enum class TVideoFormat { Unknown, Mp4, WebM, Gif };
 
 // The format the file name's extension asks for (.mp4, .webm, .gif, in any case).

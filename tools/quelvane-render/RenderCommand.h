@@ -28,7 +28,6 @@ struct TRenderOptions {
   std::string FrameFormat = "tga";  // tga, png or bmp
 };
 
-inline constexpr char MsgCantWriteVideo[] = "Can't write the video file";
 
 // Exit statuses.
 constexpr int ExitOk = 0;
