@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
-#include "image/PictureWindow.h"
+#include "image/qt/PictureWindow.h"
 #include "platform/Rect.h"
 #include "render/Modes.h"
+#include "resources/CommandIds.h"
 
 namespace quelvane {
 

@@ -4,19 +4,15 @@
 #pragma once
 
 #include "app/AnimWindow.h"
+#include "app/ViewHost.h"
 
 namespace quelvane {
-
-class TMorphFrame;
-
-constexpr int PLAY_TIMER_ID = 12;
-constexpr int PLAY_INTERVAL_MS = 100;
 
 class TFrameView : public TAnimWindow {
   Q_OBJECT
 
  public:
-  TFrameView(TMorphFrame& frame, const char* name, QWidget* parent = nullptr);
+  TFrameView(TViewHost& frame, const char* name, QWidget* parent = nullptr);
   std::int16_t GetFrame() const { return Frame; }
 
   // The hit rectangle in mesh units around a point of the client area.
@@ -42,7 +38,7 @@ class TFrameView : public TAnimWindow {
   // While dragging outside the view, the view scrolls towards the pointer.
   void ScrollTowards(const QPoint& pointer);
 
-  TMorphFrame& MainFrame;
+  TViewHost& MainFrame;
 };
 
 }  // namespace quelvane

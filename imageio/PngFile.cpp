@@ -82,7 +82,9 @@ bool TPngFile::WriteTo(TByteSink& out, const TDib& picture) {
 }
 
 bool TPngFile::Write(const std::string& path, const TDib& picture) {
-  return WriteFile(path, [&](TByteSink& out) { return WriteTo(out, picture); }, MsgCantWritePng);
+  // PNG files are frames: one lost in a crash is made again by the next run.
+  return WriteFile(
+      path, [&](TByteSink& out) { return WriteTo(out, picture); }, MsgCantWritePng, TDurability::Unsynced);
 }
 
 }  // namespace quelvane

@@ -1,4 +1,4 @@
-// What an animation window is doing, and the generator's timer.
+// What the generator is doing, and its timer.
 #pragma once
 
 #include <cstdint>
@@ -6,8 +6,7 @@
 namespace quelvane {
 
 constexpr std::int16_t MODE_IDLE = 1;
-constexpr std::int16_t MODE_DRAG = 2;
-constexpr std::int16_t MODE_PLAY = 3;
+// 2 and 3 are the views' own modes, dragging and playing.
 constexpr std::int16_t MODE_MORPH = 4;
 constexpr std::int16_t MODE_WARP = 5;
 

@@ -12,7 +12,12 @@ packages=(
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev  # videos
   ffmpeg                 # ffprobe and ffmpeg check the videos in the tests
   python3-pil            # independent Targa reader for the tests
-  xvfb xauth             # a real X server for the desktop test
+  xvfb xauth             # a real X server for the desktop test and the screenshot
+  python3                # the icon and example scripts
+  help2man gzip          # manual pages from the programs' --help
+  dpkg-dev               # the Debian package's computed dependencies (dpkg-shlibdeps)
+  desktop-file-utils appstream shared-mime-info libxml2-utils  # checking the installed files
+  groff-base file        # rendering the manual pages, telling the icons' sizes
 )
 
 missing=()

@@ -39,7 +39,7 @@ class ExportVideoTest : public QObject {
     if (!f.Mesh->Load((Examples + "/faces.mrf").toStdString())) return false;
     gui.Answer = test::Type({{ID_FROM, "15"}, {ID_TO, "16"}});
     f.DispatchCommand(CM_MORPH);
-    return QTest::qWaitFor([&] { return f.Generating == 0; }, 60000);
+    return QTest::qWaitFor([&] { return !f.IsGenerating(); }, 60000);
   }
 
   // Frames ffprobe counts in a video, or -1.

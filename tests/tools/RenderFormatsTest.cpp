@@ -250,7 +250,7 @@ TEST(RenderFormats, AVideoThatCantBeWrittenFailsAndLeavesNothing) {
   for (const char* video : {"file.txt/out.mp4", "missing/out.webm", "file.txt/out.gif"}) {
     const Outcome o = RunTool(dir, ExampleArgs({"--to", "2", "--size", "32x24", "-q", "-o", "frames", "--video", video}));
     EXPECT_EQ(o.Status, 1) << video;
-    EXPECT_EQ(o.Errors.rfind(std::string("quelvane-render: ") + video + ": Can't write the video file (", 0), 0u)
+    EXPECT_EQ(o.Errors.rfind(std::string("quelvane-render: ") + video + ": Can't write the video file: ", 0), 0u)
         << o.Errors;
   }
   // No frame was rendered for a video that couldn't be started.
@@ -267,7 +267,7 @@ TEST(RenderFormats, AVideoCutShortByAFullDiskIsReportedAndRemoved) {
       o = RunTool(dir, ExampleArgs({"--size", "160x120", "-q", "--no-frames", "--video", video}));
     }
     EXPECT_EQ(o.Status, 1) << video;
-    EXPECT_EQ(o.Errors.rfind("quelvane-render: " + video + ": Can't write the video file (", 0), 0u) << o.Errors;
+    EXPECT_EQ(o.Errors.rfind("quelvane-render: " + video + ": Can't write the video file: ", 0), 0u) << o.Errors;
     EXPECT_TRUE(fs::is_empty(dir.Path)) << video;
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BitmapBytes.h"
 #include "tests/support/TestFiles.h"
 #include "tests/tools/ToolRunner.h"
 
@@ -90,6 +91,7 @@ TEST(RenderTool, NamesTheFileThatCantBeUsed) {
   test::WriteFile(dir / "cut.png", "\x89PNG\r\n\x1a\n\x00\x00");
   test::WriteFile(dir / "bad.bmp", "BMnot really a bitmap");
   test::WriteFile(dir / "bad.mrf", "MRF\x01");
+  test::WriteFile(dir / "hostile.bmp", test::HostileBmp());
   const std::string start = Examples + "/start24.bmp", final = Examples + "/final24.bmp";
   struct Case {
     std::vector<std::string> args;
@@ -97,12 +99,17 @@ TEST(RenderTool, NamesTheFileThatCantBeUsed) {
   } cases[] = {
       {{"-s", "missing.bmp", "-f", final, Examples + "/faces.mrf"}, "quelvane-render: missing.bmp: Can't open the bitmap file\n"},
       {{"-s", start, "-f", "bad.bmp", Examples + "/faces.mrf"},
-       "quelvane-render: bad.bmp: Couldn't create a bitmap from the file (" + BmpReason + ")\n"},
+       "quelvane-render: bad.bmp: Couldn't create a bitmap from the file: " + BmpReason + "\n"},
       {{"-s", start, "-f", final, "-b", "bad.bmp", Examples + "/faces.mrf"},
-       "quelvane-render: bad.bmp: Couldn't create a bitmap from the file (" + BmpReason + ")\n"},
-      {{"-s", start, "-f", final, "bad.mrf"}, "quelvane-render: bad.mrf: not a valid project file\n"},
+       "quelvane-render: bad.bmp: Couldn't create a bitmap from the file: " + BmpReason + "\n"},
+      {{"-s", "hostile.bmp", "-f", final, Examples + "/faces.mrf"},
+       "quelvane-render: hostile.bmp: Couldn't create a bitmap from the file: " + BmpReason + "\n"},
+      {{"-s", start, "-f", final, "bad.mrf"},
+       "quelvane-render: bad.mrf: not a valid project file: the file ends after 4 of at least 9 bytes\n"},
+      {{"-s", start, "-f", final, "missing.mrf"},
+       "quelvane-render: missing.mrf: not a valid project file: the file can't be opened\n"},
       {{"-s", "cut.png", "-f", final, Examples + "/faces.mrf"},
-       "quelvane-render: cut.png: Couldn't create a bitmap from the file (PNG: the file ends early)\n"},
+       "quelvane-render: cut.png: Couldn't create a bitmap from the file: PNG: the file ends early\n"},
   };
   for (const Case& c : cases) {
     const Outcome o = RunTool(dir, c.args);

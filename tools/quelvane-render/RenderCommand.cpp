@@ -1,7 +1,5 @@
 #include "tools/quelvane-render/RenderCommand.h"
 
-#include <CLI/CLI.hpp>
-
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -16,6 +14,7 @@
 #include "project/MorphMesh.h"
 #include "render/BatchRenderer.h"
 #include "render/TargaFile.h"
+#include "tools/cli/Arguments.h"
 #include "tools/quelvane-render/ProgressBar.h"
 #include "video/VideoWriter.h"
 
@@ -51,9 +50,9 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   CLI::App app{"Renders the frames of a morph or warp project as %08d.tga files.", Name};
-  app.set_version_flag("--version", "quelvane-render 1.0");
+  AddVersionFlag(app);
   TRenderOptions& o = Options;
-  std::string size = "320x200";
+  std::string size = std::to_string(DEFAULT_OUTPUT_WIDTH) + "x" + std::to_string(DEFAULT_OUTPUT_HEIGHT);
   app.add_option("PROJECT.mrf", o.Project, "the project file")->required();
   app.add_option("-s,--start", o.Start, "Start picture (Windows bitmap, PNG, JPEG or WebP), required")->required();
   app.add_option("-f,--final", o.Final, "Final picture, required")->required();
@@ -61,7 +60,7 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   app.add_flag("--warp", o.Warp, "warp from the Start picture only (default: morph)");
   app.add_option("--from", o.From, "first frame, counted from 1 (default 1)")->check(CLI::PositiveNumber);
   app.add_option("--to", o.To, "last frame, counted from 1 (default N)")->check(CLI::PositiveNumber);
-  app.add_option("--size", size, "output resolution WxH (default 320x200)");
+  app.add_option("--size", size, "output resolution WxH (default " + size + ")");
   app.add_option("-o,--out", o.OutputDir, "where frames are written (default: the current directory)");
   app.add_option("-j,--threads", o.Threads, "worker threads (default: all cores)")->check(CLI::PositiveNumber);
   app.add_flag("-q,--quiet", o.Quiet, "no progress output");
@@ -71,19 +70,7 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   app.add_flag("--no-frames", o.NoFrames, "write no frame files, only the video");
   app.add_option("--frame-format", o.FrameFormat, "the frame files' format: tga (default), png or bmp")
       ->check(CLI::IsMember({"tga", "png", "bmp"}));
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    status = app.exit(e);
-    return false;
-  } catch (const CLI::CallForVersion& e) {
-    status = app.exit(e);
-    return false;
-  } catch (const CLI::ParseError& e) {
-    std::cerr << Name << ": " << e.what() << "\nRun with --help for more information.\n";
-    status = ExitUsage;
-    return false;
-  }
+  if (!ParseArguments(app, argc, argv, status)) return false;
   if (!ParseSize(size, o.Width, o.Height)) {
     status = Usage("--size: expected two positive numbers as WxH, not '" + size + "'");
     return false;
@@ -114,7 +101,7 @@ int TRenderCommand::Run() {
   auto read = [&](const std::string& path) -> std::unique_ptr<TDib> {
     TPictureLoad load = LoadPicture(path);
     if (!load.Opened) Fail(path, MsgCantOpenBitmap);
-    else if (!load.Picture) Fail(path, std::string(MsgCantCreateBitmap) + " (" + load.Reason + ")");
+    else if (!load.Picture) Fail(path, std::string(MsgCantCreateBitmap) + ": " + load.Reason);
     return std::move(load.Picture);
   };
   const auto start = read(Options.Start);
@@ -128,7 +115,9 @@ int TRenderCommand::Run() {
   }
 
   auto mesh = TMorphMesh::Create(nullptr, 30);
-  if (!mesh || !mesh->Load(Options.Project)) return Fail(Options.Project, "not a valid project file");
+  if (!mesh) return Fail(Options.Project, "not enough memory for the project");
+  std::string why;
+  if (!mesh->Load(Options.Project, &why)) return Fail(Options.Project, "not a valid project file: " + why);
   const int frames = mesh->FrameCount();
   const int from = Options.From ? Options.From : 1;
   const int to = Options.To ? Options.To : frames;
@@ -154,7 +143,7 @@ int TRenderCommand::Run() {
   if (!Options.Video.empty()) {
     video = std::make_unique<TVideoWriter>();
     if (!video->Open(Options.Video, Options.Width, Options.Height, Options.Fps))
-      return Fail(Options.Video, std::string(MsgCantWriteVideo) + " (" + video->Error() + ")");
+      return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + video->Error());
   }
   // Ping-pong runs the frames between the first and the last back again.
   std::vector<std::unique_ptr<TDib24>> returning;
@@ -204,7 +193,7 @@ int TRenderCommand::Run() {
     if (!written) {
       const std::string why = video->Error().empty() ? "not enough memory" : video->Error();
       video.reset();  // the unfinished file goes
-      return Fail(Options.Video, std::string(MsgCantWriteVideo) + " (" + why + ")");
+      return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + why);
     }
   }
   return r.FramesFailed ? ExitFailed : ExitOk;

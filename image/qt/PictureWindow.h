@@ -14,17 +14,14 @@
 #include "platform/qt/Timers.h"
 #include "platform/qt/WindowMessage.h"
 
-
 namespace quelvane {
-
-constexpr int CM_WINDOWOPTIONS = 14;
-constexpr int CM_OPENPICTURE = 36;
 
 // What a picture window needs of the main frame.
 class TPictureHost {
  public:
   virtual ~TPictureHost() = default;
-  virtual int GeneratingCount() const = 0;
+  // A frame generation is running: the pictures bound to it must stay.
+  virtual bool IsGenerating() const = 0;
   virtual QWidget* FrameWindow() = 0;
 };
 

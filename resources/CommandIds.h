@@ -1,7 +1,10 @@
-// Menu command numbers and the program's own window messages.
+// The desktop program's command numbers (the menu's "command" properties),
+// its own window messages, the modes only the windows use and their timers.
+// The one place these numbers are decided.
 #pragma once
 
-#include "image/PictureWindow.h"
+#include <cstdint>
+
 #include "platform/qt/WindowMessage.h"
 
 namespace quelvane {
@@ -9,12 +12,14 @@ namespace quelvane {
 constexpr int CM_MORPH = 2;
 constexpr int CM_WARP = 3;
 constexpr int CM_RESOLUTION = 10;
+constexpr int CM_WINDOWOPTIONS = 14;
 constexpr int CM_POINTSIZE = 19;
 constexpr int CM_POINTCOLOR = 20;
 constexpr int CM_SELCOLOR = 21;
 constexpr int CM_LINECOLOR = 22;
 constexpr int CM_ABOUT = 34;
 constexpr int CM_HELPINDEX = 35;
+constexpr int CM_OPENPICTURE = 36;
 constexpr int CM_FILENEW = 24329;
 constexpr int CM_FILEOPEN = 24330;
 constexpr int CM_FILESAVE = 24333;
@@ -25,6 +30,8 @@ constexpr int CM_CASCADECHILDREN = 24337;
 constexpr int CM_EXIT = 24340;
 constexpr int CM_EXPORTVIDEO = 40;  // File, Export video: beyond the original
 
+constexpr unsigned WM_COMMAND = 0x0111;
+
 constexpr unsigned WM_MORPHFRAME = WM_USER + 2;
 constexpr unsigned WM_WARPFRAME = WM_USER + 3;
 constexpr unsigned WM_PLAY = WM_USER + 4;
@@ -33,5 +40,13 @@ constexpr unsigned WM_NEXTFRAME = WM_USER + 6;
 constexpr unsigned WM_PREVFRAME = WM_USER + 7;
 constexpr unsigned WM_INTERPOLATE = WM_USER + 8;
 constexpr unsigned WM_SETFRAME = WM_USER + 9;
+
+
+// What a view is doing, between the generator's MODE_IDLE (1) and MODE_MORPH (4).
+constexpr std::int16_t MODE_DRAG = 2;
+constexpr std::int16_t MODE_PLAY = 3;
+
+constexpr int PLAY_TIMER_ID = 12;
+constexpr int PLAY_INTERVAL_MS = 100;
 
 }  // namespace quelvane

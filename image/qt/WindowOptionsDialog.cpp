@@ -1,4 +1,4 @@
-#include "image/WindowOptionsDialog.h"
+#include "image/qt/WindowOptionsDialog.h"
 
 #include "ui_Window_Options.h"
 

@@ -1,4 +1,4 @@
-#include "image/PictureWindow.h"
+#include "image/qt/PictureWindow.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -7,10 +7,11 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "image/qt/QtDisplaySurface.h"
+#include "image/qt/WindowOptionsDialog.h"
 #include "imageio/PictureReader.h"
-#include "image/QtDisplaySurface.h"
-#include "image/WindowOptionsDialog.h"
 #include "platform/qt/UserInterface.h"
+#include "resources/CommandIds.h"
 
 namespace quelvane {
 
@@ -185,7 +186,7 @@ LPARAM TPictureWindow::WMPaletteChanged(WPARAM changedBy) {
 
 void TPictureWindow::CmOpenPicture() {
   // The pictures bound to a run are read until it ends.
-  if (Host.GeneratingCount() != 0) return;
+  if (Host.IsGenerating()) return;
   TFileRequest request;
   request.Owner = this;
   request.FiltersBefore = {QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)")};

@@ -1,4 +1,4 @@
-#include "image/QtDisplaySurface.h"
+#include "image/qt/QtDisplaySurface.h"
 
 #include <QApplication>
 #include <QCursor>

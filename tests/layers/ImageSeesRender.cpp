@@ -1,0 +1,2 @@
+// Must not build: the picture store sits below the renderer.
+#include "render/MorphRenderer.h"

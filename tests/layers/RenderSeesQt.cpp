@@ -1,0 +1,2 @@
+// Must not build: the core has no Qt.
+#include <QString>
