@@ -18,18 +18,7 @@ class ExportVideoTest : public QObject {
  private:
   const QString Examples = QStringLiteral(QUELVANE_EXAMPLES);
 
-  // The current directory, where the run writes its frames.
-  class InDirectory {
-   public:
-    InDirectory() : Home(QDir::currentPath()) { QDir::setCurrent(Dir.path()); }
-    ~InDirectory() { QDir::setCurrent(Home); }
-    QString File(const QString& name) const { return Dir.filePath(name); }
-    QStringList Files() const { return QDir(Dir.path()).entryList(QDir::Files); }
 
-   private:
-    QTemporaryDir Dir;
-    QString Home;
-  };
 
   // Morphs frames 15 and 16 (counted from 1) through the menu and waits for the end.
   bool RunTwoFrames(test::Gui& gui) {
@@ -56,7 +45,7 @@ class ExportVideoTest : public QObject {
  private slots:
   void withoutARunThereIsNothingToExport() {
     test::Gui gui;
-    InDirectory dir;
+    test::InDirectory dir;
     gui.NextFile = dir.File("v.mp4");
     gui.Frame->DispatchCommand(CM_EXPORTVIDEO);
     QCOMPARE(gui.Messages, QStringList{"There are no frames to export: make them with Morph or Warp first"});
@@ -66,7 +55,7 @@ class ExportVideoTest : public QObject {
 
   void writesTheLastRunsFramesToTheChosenVideo() {
     test::Gui gui;
-    InDirectory dir;
+    test::InDirectory dir;
     QVERIFY(RunTwoFrames(gui));
     QCOMPARE(dir.Files(), (QStringList{"00000014.tga", "00000015.tga"}));
     gui.Requests.clear();
@@ -82,7 +71,7 @@ class ExportVideoTest : public QObject {
 
   void cancellingTheProgressLeavesNoVideo() {
     test::Gui gui;
-    InDirectory dir;
+    test::InDirectory dir;
     QVERIFY(RunTwoFrames(gui));
     gui.NextFile = dir.File("v.mp4");
     bool pressed = false;
@@ -106,7 +95,7 @@ class ExportVideoTest : public QObject {
 
   void aVideoThatCantBeWrittenIsReported() {
     test::Gui gui;
-    InDirectory dir;
+    test::InDirectory dir;
     QVERIFY(RunTwoFrames(gui));
     gui.NextFile = dir.File("00000014.tga/v.gif");  // under a file: no directory there
     gui.Frame->DispatchCommand(CM_EXPORTVIDEO);
