@@ -90,13 +90,28 @@ TEST(RenderFormats, FrameFilesInPngOrBitmapHoldTheTargaFramesPixels) {
   }
 }
 
-TEST(RenderFormats, ReadsJpegPhotos) {
+TEST(RenderFormats, AJpegGivesTheSameFramesAsABitmapOfItsDecodedPixels) {
+  // A photo stored turned a quarter: its upright pixels, as a 24-bit bitmap,
+  // must draw the same frames as the JPEG itself.
   TempDir dir;
   const std::string photo = std::string(QUELVANE_TEST_DATA) + "/exif/orientation-6.jpg";
-  const Outcome o = RunTool(dir, {"-s", photo, "-f", std::string(QUELVANE_TEST_DATA) + "/jpeg/testorig.jpg", "--to", "2",
-                                  "--size", "32x24", "-q", Examples + "/faces.mrf"});
-  ASSERT_EQ(o.Status, 0) << o.Errors;
-  EXPECT_EQ(FilesIn(dir.Path), 2u);
+  const TPictureLoad load = LoadPicture(photo);
+  ASSERT_TRUE(load.Picture) << load.Reason;
+  ASSERT_TRUE(TBmpFile().Write(dir / "photo.bmp", *load.Picture));
+  const std::string other = std::string(QUELVANE_TEST_DATA) + "/jpeg/testorig.jpg";
+  auto args = [&](const std::string& start, const std::string& out) {
+    return std::vector<std::string>{"-s", start, "-f", other, "--from", "14", "--to", "16", "--size", "45x31",
+                                    "-q", "-o", out, Examples + "/faces.mrf"};
+  };
+  const Outcome jpeg = RunTool(dir, args(photo, "jpeg"));
+  const Outcome bmp = RunTool(dir, args("photo.bmp", "bmp"));
+  ASSERT_EQ(jpeg.Status, 0) << jpeg.Errors;
+  ASSERT_EQ(bmp.Status, 0) << bmp.Errors;
+  for (int f = 13; f <= 15; ++f) {
+    const std::string a = ReadFile(dir / ("jpeg/" + FrameName(f)));
+    ASSERT_EQ(a.size(), 18u + 45 * 31 * 3) << f;
+    EXPECT_EQ(a, ReadFile(dir / ("bmp/" + FrameName(f)))) << f;
+  }
 }
 
 // What ffprobe reads of a video's first stream.
