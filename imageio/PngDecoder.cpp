@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::size_t ReasonSize = 256;
 constexpr int RgbaBytes = 4;
+// Deflate codes at most 258 bytes in a 2-bit symbol pair: no PNG's image
+// data unpacks to more than this many times its own size.
+constexpr std::uint64_t MaxDeflateRatio = 1032;
 
 struct TPngRead {
   std::string_view File;
@@ -98,6 +101,10 @@ void Decode(TPngRead& read) {
   png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
   // Checked before anything of the picture's size is allocated.
   if (!FitsStore(read, width, height)) png_error(png, read.Reason);
+  // A header that promises far more than the file could hold is refused
+  // before the picture is allocated.
+  const std::uint64_t rawBytes = std::uint64_t{height} * (png_get_rowbytes(png, info) + 1);
+  if (rawBytes > MaxDeflateRatio * read.File.size()) Refuse(read, "the file is too short for the picture it announces");
 
   const bool indexed = colourType == PNG_COLOR_TYPE_PALETTE;
   png_colorp palette = nullptr;

@@ -133,14 +133,22 @@ std::string PngHeader(std::uint32_t width, std::uint32_t height) {
 TEST(PngDecoder, RefusesPicturesBeyondTheStoresSizeByTheHeaderAlone) {
   struct Case {
     std::uint32_t Width, Height;
-    bool TooLarge;
+    const char* Reason;
   };
-  for (const Case c : {Case{32768, 1, true}, Case{1, 32768, true}, Case{100000, 100000, true},
-                       Case{32767, 1, false}, Case{1, 32767, false}}) {
+  for (const Case c : {Case{32768, 1, "PNG: the picture is 32768 x 1 pixels; at most 32767 are read each way"},
+                       Case{1, 32768, "PNG: the picture is 1 x 32768 pixels; at most 32767 are read each way"},
+                       Case{100000, 100000, "PNG: the picture is 100000 x 100000 pixels; at most 32767 are read each way"},
+                       // Sizes the store takes, but far beyond what the few bytes of image data can unpack to.
+                       Case{32767, 32767, "PNG: the file is too short for the picture it announces"},
+                       Case{32767, 1, "PNG: the file is too short for the picture it announces"},
+                       // Small enough for the data: refused only when the data runs out.
+                       Case{100, 100, "PNG: "}}) {
     const TDecodeResult r = DecodePng(PngHeader(c.Width, c.Height));
     EXPECT_FALSE(r.Picture);
-    // A header that fits gets as far as the missing image data.
-    EXPECT_EQ(r.Reason.find("32767") != std::string::npos, c.TooLarge) << c.Width << "x" << c.Height << ": " << r.Reason;
+    EXPECT_EQ(r.Reason.rfind(c.Reason, 0), 0u) << c.Width << "x" << c.Height << ": " << r.Reason;
+    if (c.Width == 100) {
+      EXPECT_EQ(r.Reason.find("too short"), std::string::npos) << r.Reason;
+    }
   }
 }
 
