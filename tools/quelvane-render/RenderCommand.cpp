@@ -49,7 +49,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 }
 
 bool TRenderCommand::Parse(int argc, char** argv, int& status) {
-  CLI::App app{"Renders the frames of a morph or warp project as %08d.tga files.", Name};
+  CLI::App app{"Renders the frames of a morph or warp project as %08d.tga files, and a video if asked.", Name};
   AddVersionFlag(app);
   TRenderOptions& o = Options;
   std::string size = std::to_string(DEFAULT_OUTPUT_WIDTH) + "x" + std::to_string(DEFAULT_OUTPUT_HEIGHT);
