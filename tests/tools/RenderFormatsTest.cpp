@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -226,29 +227,32 @@ TEST_P(VideoCloseness, DecodedFramesAreCloseToTheTargaFrames) {
   // An odd width, so the MP4 case also shows that padding keeps every
   // picture column in place; ping-pong, so the order back is checked too.
   TempDir dir;
-  const int width = 95, height = 64;
-  const Outcome o = RunTool(dir, ExampleArgs({"--from", "12", "--to", "17", "--size", "95x64", "--ping-pong", "-q",
+  const int width = 191, height = 128;
+  const Outcome o = RunTool(dir, ExampleArgs({"--from", "12", "--to", "17", "--size", "191x128", "--ping-pong", "-q",
                                               "-o", "frames", "--video", GetParam().File}));
   ASSERT_EQ(o.Status, 0) << o.Errors;
   const auto frames = DecodeFrames(dir, GetParam().File, GetParam().DecodedWidth, height);
+  std::map<int, std::string> targa;
+  for (int f = 11; f <= 16; ++f) targa[f] = ReadFile(dir / ("frames/" + FrameName(f)));
   const std::vector<int> order = {11, 12, 13, 14, 15, 16, 15, 14, 13, 12};
   ASSERT_EQ(frames.size(), order.size());
   for (std::size_t k = 0; k < order.size(); ++k) {
-    const std::string targa = ReadFile(dir / ("frames/" + FrameName(order[k])));
-    const double here = MeanDifference(frames[k], GetParam().DecodedWidth, targa, width, height);
-    EXPECT_LT(here, GetParam().Bound) << "video frame " << k;
-    // The ends of the run differ most: each end is nearer its own frame.
-    if (order[k] == 11 || order[k] == 16) {
-      const std::string other = ReadFile(dir / ("frames/" + FrameName(order[k] == 11 ? 16 : 11)));
-      EXPECT_GT(MeanDifference(frames[k], GetParam().DecodedWidth, other, width, height), here) << "video frame " << k;
+    const double own = MeanDifference(frames[k], GetParam().DecodedWidth, targa[order[k]], width, height);
+    EXPECT_LT(own, GetParam().Bound) << "video frame " << k;
+    // Neighbouring frames differ by about 3 of 255 here: the right frame
+    // must still be the nearest, so no frame is repeated, lost or misplaced.
+    for (const auto& [f, bytes] : targa) {
+      if (f == order[k]) continue;
+      EXPECT_GT(MeanDifference(frames[k], GetParam().DecodedWidth, bytes, width, height), own)
+          << "video frame " << k << " is nearer frame " << f << " than frame " << order[k];
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, VideoCloseness,
-                         ::testing::Values(ClosenessCase{"mp4", "v.mp4", 96, 4.0},
-                                           ClosenessCase{"webm", "v.webm", 95, 5.0},
-                                           ClosenessCase{"gif", "v.gif", 95, 8.0}),
+                         ::testing::Values(ClosenessCase{"mp4", "v.mp4", 192, 4.5},
+                                           ClosenessCase{"webm", "v.webm", 191, 5.0},
+                                           ClosenessCase{"gif", "v.gif", 191, 4.5}),
                          test::NameByWhat());
 
 TEST(RenderFormats, NoFramesWritesOnlyTheVideo) {
