@@ -1,8 +1,11 @@
 // JPEG through libjpeg-turbo. Its errors leave by longjmp, so the owners
 // live in TJpegRead, outside the frame that libjpeg may jump out of.
+// jpeglib.h needs FILE and size_t declared first.
 #include <cstdio>
+// clang-format off
 #include <jpeglib.h>
 #include <jerror.h>
+// clang-format on
 
 #include <csetjmp>
 #include <cstring>

@@ -31,8 +31,8 @@ inline std::uint8_t OverBlack(std::uint8_t sample, std::uint8_t alpha) {
 // stride bytes apart) of a width × height image into picture, turned as
 // the EXIF orientation says; picture must have the upright size (width and
 // height swapped for orientations 5 to 8).
-void PutUpright(TDib24& picture, const std::uint8_t* bgr, std::uint32_t width, std::uint32_t height,
-                std::size_t stride, int orientation);
+void PutUpright(TDib24& picture, const std::uint8_t* bgr, std::uint32_t width, std::uint32_t height, std::size_t stride,
+                int orientation);
 
 // True for the orientations that swap width and height.
 inline bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }

@@ -132,7 +132,9 @@ bool TVideoWriter::Open(const std::string& path, int width, int height, int fps)
   s.Output->pb = s.Io;
   s.Output->flags |= AVFMT_FLAG_CUSTOM_IO;
 
-  const char* encoderName = s.Format == TVideoFormat::Mp4 ? "libx264" : s.Format == TVideoFormat::WebM ? "libvpx-vp9" : "gif";
+  const char* encoderName = s.Format == TVideoFormat::Mp4    ? "libx264"
+                            : s.Format == TVideoFormat::WebM ? "libvpx-vp9"
+                                                             : "gif";
   const AVCodec* encoder = avcodec_find_encoder_by_name(encoderName);
   if (!encoder) return Fail(std::string("this FFmpeg has no ") + encoderName + " encoder");
   s.Stream = avformat_new_stream(s.Output, nullptr);

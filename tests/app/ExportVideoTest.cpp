@@ -18,8 +18,6 @@ class ExportVideoTest : public QObject {
  private:
   const QString Examples = QStringLiteral(QUELVANE_EXAMPLES);
 
-
-
   // Morphs frames 15 and 16 (counted from 1) through the menu and waits for the end.
   bool RunTwoFrames(test::Gui& gui) {
     TMorphFrame& f = *gui.Frame;

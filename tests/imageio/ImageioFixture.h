@@ -33,9 +33,9 @@ inline ::testing::AssertionResult SamePixels(const TDib& a, const TDib& b) {
     for (std::int16_t x = 0; x < a.Width(); ++x) {
       const TRgb p = a.ReadPixel(x, y), q = b.ReadPixel(x, y);
       if (p.Blue != q.Blue || p.Green != q.Green || p.Red != q.Red)
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") of the stored rows: " << int(p.Red)
-                                             << "," << int(p.Green) << "," << int(p.Blue) << " vs " << int(q.Red)
-                                             << "," << int(q.Green) << "," << int(q.Blue);
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") of the stored rows: " << int(p.Red) << "," << int(p.Green) << ","
+               << int(p.Blue) << " vs " << int(q.Red) << "," << int(q.Green) << "," << int(q.Blue);
     }
   return ::testing::AssertionSuccess();
 }

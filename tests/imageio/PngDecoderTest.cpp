@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(EveryFile, PngSuite, ::testing::ValuesIn(SuiteNames()),
 TEST(PngDecoder, SuiteCoversEveryColourTypeDepthAndInterlacing) {
   // The parameterised test above must not silently run on fewer files.
   const auto names = SuiteNames();
-  for (const char* n : {"basn0g01", "basn0g02", "basn0g04", "basn0g08", "basn0g16", "basn2c08", "basn2c16",
-                        "basn3p01", "basn3p02", "basn3p04", "basn3p08", "basn4a08", "basn4a16", "basn6a08",
+  for (const char* n : {"basn0g01", "basn0g02",  "basn0g04",  "basn0g08",  "basn0g16",  "basn2c08",  "basn2c16",
+                        "basn3p01", "basn3p02",  "basn3p04",  "basn3p08",  "basn4a08",  "basn4a16",  "basn6a08",
                         "basn6a16", "ibasn0g01", "ibasn3p01", "ibasn6a16", "ftbbn0g04", "ftbwn0g16", "ftp1n3p08"})
     EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
 }
@@ -68,23 +68,23 @@ TEST_P(DamagedPng, IsRefusedUnlessOnlyAnAncillaryChunkIsDamaged) {
 
 INSTANTIATE_TEST_SUITE_P(
     LibpngCrashersAndShortPalettes, DamagedPng,
-    ::testing::Values(
-        DamagedCase{"bad_iCCP.png", false}, DamagedCase{"badadler.png", false}, DamagedCase{"badcrc.png", false},
-        DamagedCase{"empty_ancillary_chunks.png", true}, DamagedCase{"huge_IDAT.png", false},
-        DamagedCase{"huge_bKGD_chunk.png", false}, DamagedCase{"huge_cHRM_chunk.png", false},
-        DamagedCase{"huge_eXIf_chunk.png", false}, DamagedCase{"huge_gAMA_chunk.png", false},
-        DamagedCase{"huge_hIST_chunk.png", false}, DamagedCase{"huge_iCCP_chunk.png", false},
-        DamagedCase{"huge_iTXt_chunk.png", false}, DamagedCase{"huge_juNK_unsafe_to_copy.png", false},
-        DamagedCase{"huge_juNk_safe_to_copy.png", false}, DamagedCase{"huge_pCAL_chunk.png", false},
-        DamagedCase{"huge_pHYs_chunk.png", false}, DamagedCase{"huge_sCAL_chunk.png", false},
-        DamagedCase{"huge_sPLT_chunk.png", false}, DamagedCase{"huge_sRGB_chunk.png", false},
-        DamagedCase{"huge_sTER_chunk.png", false}, DamagedCase{"huge_tEXt_chunk.png", false},
-        DamagedCase{"huge_tIME_chunk.png", false}, DamagedCase{"huge_zTXt_chunk.png", false},
-        DamagedCase{"regression-palette-8.png", false}, DamagedCase{"small-palette-1.png", false},
-        DamagedCase{"small-palette-2.png", false}, DamagedCase{"small-palette-4.png", false},
-        DamagedCase{"small-palette-8.png", false}, DamagedCase{"test-palette-1.png", false},
-        DamagedCase{"test-palette-2.png", false}, DamagedCase{"test-palette-4.png", false},
-        DamagedCase{"test-palette-8.png", false}),
+    ::testing::Values(DamagedCase{"bad_iCCP.png", false}, DamagedCase{"badadler.png", false},
+                      DamagedCase{"badcrc.png", false}, DamagedCase{"empty_ancillary_chunks.png", true},
+                      DamagedCase{"huge_IDAT.png", false}, DamagedCase{"huge_bKGD_chunk.png", false},
+                      DamagedCase{"huge_cHRM_chunk.png", false}, DamagedCase{"huge_eXIf_chunk.png", false},
+                      DamagedCase{"huge_gAMA_chunk.png", false}, DamagedCase{"huge_hIST_chunk.png", false},
+                      DamagedCase{"huge_iCCP_chunk.png", false}, DamagedCase{"huge_iTXt_chunk.png", false},
+                      DamagedCase{"huge_juNK_unsafe_to_copy.png", false},
+                      DamagedCase{"huge_juNk_safe_to_copy.png", false}, DamagedCase{"huge_pCAL_chunk.png", false},
+                      DamagedCase{"huge_pHYs_chunk.png", false}, DamagedCase{"huge_sCAL_chunk.png", false},
+                      DamagedCase{"huge_sPLT_chunk.png", false}, DamagedCase{"huge_sRGB_chunk.png", false},
+                      DamagedCase{"huge_sTER_chunk.png", false}, DamagedCase{"huge_tEXt_chunk.png", false},
+                      DamagedCase{"huge_tIME_chunk.png", false}, DamagedCase{"huge_zTXt_chunk.png", false},
+                      DamagedCase{"regression-palette-8.png", false}, DamagedCase{"small-palette-1.png", false},
+                      DamagedCase{"small-palette-2.png", false}, DamagedCase{"small-palette-4.png", false},
+                      DamagedCase{"small-palette-8.png", false}, DamagedCase{"test-palette-1.png", false},
+                      DamagedCase{"test-palette-2.png", false}, DamagedCase{"test-palette-4.png", false},
+                      DamagedCase{"test-palette-8.png", false}),
     [](const auto& info) {
       const std::string name = info.param.Name;
       return test::TestName(name.substr(0, name.size() - 4));
@@ -135,14 +135,15 @@ TEST(PngDecoder, RefusesPicturesBeyondTheStoresSizeByTheHeaderAlone) {
     std::uint32_t Width, Height;
     const char* Reason;
   };
-  for (const Case c : {Case{32768, 1, "PNG: the picture is 32768 x 1 pixels; at most 32767 are read each way"},
-                       Case{1, 32768, "PNG: the picture is 1 x 32768 pixels; at most 32767 are read each way"},
-                       Case{100000, 100000, "PNG: the picture is 100000 x 100000 pixels; at most 32767 are read each way"},
-                       // Sizes the store takes, but far beyond what the few bytes of image data can unpack to.
-                       Case{32767, 32767, "PNG: the file is too short for the picture it announces"},
-                       Case{32767, 1, "PNG: the file is too short for the picture it announces"},
-                       // Small enough for the data: refused only when the data runs out.
-                       Case{100, 100, "PNG: "}}) {
+  for (const Case c :
+       {Case{32768, 1, "PNG: the picture is 32768 x 1 pixels; at most 32767 are read each way"},
+        Case{1, 32768, "PNG: the picture is 1 x 32768 pixels; at most 32767 are read each way"},
+        Case{100000, 100000, "PNG: the picture is 100000 x 100000 pixels; at most 32767 are read each way"},
+        // Sizes the store takes, but far beyond what the few bytes of image data can unpack to.
+        Case{32767, 32767, "PNG: the file is too short for the picture it announces"},
+        Case{32767, 1, "PNG: the file is too short for the picture it announces"},
+        // Small enough for the data: refused only when the data runs out.
+        Case{100, 100, "PNG: "}}) {
     const TDecodeResult r = DecodePng(PngHeader(c.Width, c.Height));
     EXPECT_FALSE(r.Picture);
     EXPECT_EQ(r.Reason.rfind(c.Reason, 0), 0u) << c.Width << "x" << c.Height << ": " << r.Reason;

@@ -33,8 +33,9 @@ std::unique_ptr<TDib24> Gradient(std::int16_t w, std::int16_t h) {
   TDib24& p = *picture;
   for (std::int16_t y = 0; y < h; ++y)
     for (std::int16_t x = 0; x < w; ++x)
-      p.WritePixel(x, y, TRgb{static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 11),
-                              static_cast<std::uint8_t>(x * y + 3)});
+      p.WritePixel(x, y,
+                   TRgb{static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 11),
+                        static_cast<std::uint8_t>(x * y + 3)});
   return picture;
 }
 

@@ -36,7 +36,9 @@ std::string FrameName(int frame, const char* extension = "tga") {
   return name;
 }
 
-std::size_t FilesIn(const fs::path& dir) { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})); }
+std::size_t FilesIn(const fs::path& dir) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+}
 
 // The example's pictures written again as PNG (through the PNG writer, whose
 // output the PNG tests read back pixel for pixel).
@@ -101,8 +103,8 @@ TEST(RenderFormats, AJpegGivesTheSameFramesAsABitmapOfItsDecodedPixels) {
   ASSERT_TRUE(TBmpFile().Write(dir / "photo.bmp", *load.Picture));
   const std::string other = std::string(QUELVANE_TEST_DATA) + "/jpeg/testorig.jpg";
   auto args = [&](const std::string& start, const std::string& out) {
-    return std::vector<std::string>{"-s", start, "-f", other, "--from", "14", "--to", "16", "--size", "45x31",
-                                    "-q", "-o", out, Examples + "/faces.mrf"};
+    return std::vector<std::string>{"-s", start,    "-f",    other, "--from", "14", "--to",
+                                    "16", "--size", "45x31", "-q",  "-o",     out,  Examples + "/faces.mrf"};
   };
   const Outcome jpeg = RunTool(dir, args(photo, "jpeg"));
   const Outcome bmp = RunTool(dir, args("photo.bmp", "bmp"));
@@ -123,10 +125,10 @@ struct Probe {
 };
 
 Probe ProbeVideo(const TempDir& dir, const std::string& name) {
-  const Outcome o = RunProgram(dir, "ffprobe",
-                               {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of",
-                                "default=noprint_wrappers=1", name});
+  const Outcome o = RunProgram(
+      dir, "ffprobe",
+      {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+       "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "default=noprint_wrappers=1", name});
   EXPECT_EQ(o.Status, 0) << "ffprobe (from Debian's ffmpeg package) on " << name << ": " << o.Errors;
   Probe p;
   std::size_t at = 0;
@@ -173,25 +175,35 @@ TEST_P(Video, HasTheFramesSizeAndRateAsked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, Video,
-    ::testing::Values(
-        VideoCase{"mp4", {"--to", "6", "--size", "64x48"}, "out.mp4", {"h264", 64, 48, 6, "10/1"}},
-        VideoCase{"mp4 odd sides padded", {"--to", "5", "--size", "65x47", "--fps", "25"}, "o.MP4",
-                  {"h264", 66, 48, 5, "25/1"}},
-        VideoCase{"mp4 ping pong", {"--from", "3", "--to", "8", "--size", "64x48", "--ping-pong"}, "p.mp4",
-                  {"h264", 64, 48, 10, "10/1"}},
-        VideoCase{"webm odd sides kept", {"--to", "4", "--size", "65x47", "--fps", "12"}, "out.webm",
-                  {"vp9", 65, 47, 4, "12/1"}},
-        VideoCase{"webm ping pong", {"--to", "4", "--size", "64x48", "--ping-pong"}, "out.webm",
-                  {"vp9", 64, 48, 6, "10/1"}},
-        VideoCase{"gif", {"--to", "5", "--size", "65x47"}, "out.gif", {"gif", 65, 47, 5, "10/1"}},
-        VideoCase{"gif ping pong", {"--to", "3", "--size", "40x30", "--ping-pong", "--fps", "20"}, "out.gif",
-                  {"gif", 40, 30, 4, "20/1"}}),
+    ::testing::Values(VideoCase{"mp4", {"--to", "6", "--size", "64x48"}, "out.mp4", {"h264", 64, 48, 6, "10/1"}},
+                      VideoCase{"mp4 odd sides padded",
+                                {"--to", "5", "--size", "65x47", "--fps", "25"},
+                                "o.MP4",
+                                {"h264", 66, 48, 5, "25/1"}},
+                      VideoCase{"mp4 ping pong",
+                                {"--from", "3", "--to", "8", "--size", "64x48", "--ping-pong"},
+                                "p.mp4",
+                                {"h264", 64, 48, 10, "10/1"}},
+                      VideoCase{"webm odd sides kept",
+                                {"--to", "4", "--size", "65x47", "--fps", "12"},
+                                "out.webm",
+                                {"vp9", 65, 47, 4, "12/1"}},
+                      VideoCase{"webm ping pong",
+                                {"--to", "4", "--size", "64x48", "--ping-pong"},
+                                "out.webm",
+                                {"vp9", 64, 48, 6, "10/1"}},
+                      VideoCase{"gif", {"--to", "5", "--size", "65x47"}, "out.gif", {"gif", 65, 47, 5, "10/1"}},
+                      VideoCase{"gif ping pong",
+                                {"--to", "3", "--size", "40x30", "--ping-pong", "--fps", "20"},
+                                "out.gif",
+                                {"gif", 40, 30, 4, "20/1"}}),
     test::NameByWhat());
 
 // The decoded video's frames, each width × height × 3 bytes blue, green,
 // red, rows top first.
 std::vector<std::string> DecodeFrames(const TempDir& dir, const std::string& video, int width, int height) {
-  const Outcome o = RunProgram(dir, "ffmpeg", {"-v", "error", "-i", video, "-f", "rawvideo", "-pix_fmt", "bgr24", "decoded.raw"});
+  const Outcome o =
+      RunProgram(dir, "ffmpeg", {"-v", "error", "-i", video, "-f", "rawvideo", "-pix_fmt", "bgr24", "decoded.raw"});
   EXPECT_EQ(o.Status, 0) << o.Errors;
   const std::string raw = ReadFile(dir / "decoded.raw");
   fs::remove(dir / "decoded.raw");
@@ -257,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(Containers, VideoCloseness,
 
 TEST(RenderFormats, NoFramesWritesOnlyTheVideo) {
   TempDir dir;
-  const Outcome o = RunTool(dir, ExampleArgs({"--to", "3", "--size", "32x24", "-q", "--no-frames", "--video", "v.gif"}));
+  const Outcome o =
+      RunTool(dir, ExampleArgs({"--to", "3", "--size", "32x24", "-q", "--no-frames", "--video", "v.gif"}));
   ASSERT_EQ(o.Status, 0) << o.Errors;
   EXPECT_EQ(FilesIn(dir.Path), 1u);
   EXPECT_TRUE(fs::exists(dir / "v.gif"));
@@ -267,7 +280,8 @@ TEST(RenderFormats, AVideoThatCantBeWrittenFailsAndLeavesNothing) {
   TempDir dir;
   test::WriteFile(dir / "file.txt", "x");
   for (const char* video : {"file.txt/out.mp4", "missing/out.webm", "file.txt/out.gif"}) {
-    const Outcome o = RunTool(dir, ExampleArgs({"--to", "2", "--size", "32x24", "-q", "-o", "frames", "--video", video}));
+    const Outcome o =
+        RunTool(dir, ExampleArgs({"--to", "2", "--size", "32x24", "-q", "-o", "frames", "--video", video}));
     EXPECT_EQ(o.Status, 1) << video;
     EXPECT_EQ(o.Errors.rfind(std::string("quelvane-render: ") + video + ": Can't write the video file: ", 0), 0u)
         << o.Errors;

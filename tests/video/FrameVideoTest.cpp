@@ -52,8 +52,11 @@ TEST(FrameVideo, RefusesOtherFiles) {
   rle[2] = 10;
   std::string alpha = good;
   alpha[17] = 8;
-  const Case cases[] = {{"cut", good.substr(0, good.size() - 1)}, {"longer", good + "x"}, {"run-length", rle},
-                        {"with alpha bits", alpha}, {"header only", good.substr(0, 17)}};
+  const Case cases[] = {{"cut", good.substr(0, good.size() - 1)},
+                        {"longer", good + "x"},
+                        {"run-length", rle},
+                        {"with alpha bits", alpha},
+                        {"header only", good.substr(0, 17)}};
   for (const Case& c : cases) {
     test::WriteFile(dir / "bad.tga", c.Bytes);
     std::string reason;

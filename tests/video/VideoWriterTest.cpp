@@ -14,17 +14,19 @@ namespace {
 using test::TempDir;
 namespace fs = std::filesystem;
 
-std::size_t FilesIn(const fs::path& dir) { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})); }
+std::size_t FilesIn(const fs::path& dir) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+}
 
 TEST(VideoWriter, TellsTheFormatByTheExtension) {
   struct Case {
     const char* Name;
     TVideoFormat Format;
   };
-  for (const Case c : {Case{"a.mp4", TVideoFormat::Mp4}, Case{"dir.x/A.MP4", TVideoFormat::Mp4},
-                       Case{"a.webm", TVideoFormat::WebM}, Case{"a.gif", TVideoFormat::Gif},
-                       Case{"a.gif.txt", TVideoFormat::Unknown}, Case{"mp4", TVideoFormat::Unknown},
-                       Case{"a.avi", TVideoFormat::Unknown}})
+  for (const Case c :
+       {Case{"a.mp4", TVideoFormat::Mp4}, Case{"dir.x/A.MP4", TVideoFormat::Mp4}, Case{"a.webm", TVideoFormat::WebM},
+        Case{"a.gif", TVideoFormat::Gif}, Case{"a.gif.txt", TVideoFormat::Unknown}, Case{"mp4", TVideoFormat::Unknown},
+        Case{"a.avi", TVideoFormat::Unknown}})
     EXPECT_EQ(VideoFormatOf(c.Name), c.Format) << c.Name;
 }
 
@@ -62,9 +64,9 @@ TEST(VideoWriter, RefusesWhatItCantStart) {
     std::string Path;
     int Width, Height, Fps;
   };
-  for (const Case& c : {Case{dir / "v.avi", 16, 16, 10}, Case{dir / "file.txt/v.mp4", 16, 16, 10},
-                        Case{dir / "no/v.gif", 16, 16, 10}, Case{dir / "v.webm", 0, 16, 10},
-                        Case{dir / "v.webm", 16, 16, 0}}) {
+  for (const Case& c :
+       {Case{dir / "v.avi", 16, 16, 10}, Case{dir / "file.txt/v.mp4", 16, 16, 10}, Case{dir / "no/v.gif", 16, 16, 10},
+        Case{dir / "v.webm", 0, 16, 10}, Case{dir / "v.webm", 16, 16, 0}}) {
     TVideoWriter video;
     EXPECT_FALSE(video.Open(c.Path, c.Width, c.Height, c.Fps)) << c.Path;
     EXPECT_FALSE(video.Error().empty()) << c.Path;
