@@ -95,7 +95,7 @@ double RunJob(const Config& c, int threads, bool files, int frames, const TDib& 
   job.Kind = c.Kind;
   job.Threads = threads;
   job.OutputDir = dir.string();
-  job.WriteFiles = files;
+  job.WriteFrameFiles = files;
   const double wall = Best(5, [&] {
     TDib24 result(c.W, c.H);
     const TBatchResult r = RenderFrames(job, result);

@@ -74,7 +74,7 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   const int height = result.Height();
   // The thread that writes the files counts as one of those asked for, and
   // a worker is worth waking for each frame only with enough pixels to draw.
-  int drawing = job.WriteFiles && job.Threads > 1 ? job.Threads - 1 : job.Threads;
+  int drawing = job.WriteFrameFiles && job.Threads > 1 ? job.Threads - 1 : job.Threads;
   drawing = std::min(drawing, std::max(1, result.Width() * height / std::max(1, job.PixelsPerThread)));
   TWorkerPool pool(std::clamp(drawing, 1, height));
   const int workers = pool.Size();
@@ -108,11 +108,12 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   // that the next frame is drawn meanwhile; the live picture stays the one
   // drawn into, since without a background each frame is drawn over the last.
   std::unique_ptr<TFrameWriter> writer;
-  if (job.WriteFiles) {
+  if (job.WriteFrameFiles) {
     writer = std::make_unique<TFrameWriter>(result.Width(), result.Height());
     if (writer->Ready()) {
       writer->WritingFile = job.WritingFile;
       writer->Written = written;
+      writer->Format = job.FrameFile;
     } else {
       writer.reset();  // no spare pictures or thread: write in turn
     }
@@ -137,17 +138,21 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
         std::memcpy(copy->Row(storedBegin), result.Row(storedBegin), rowBytes * (storedEnd - storedBegin));
     });
     result.BitsChanged = 1;
-    if (!job.WriteFiles) {
-      if (job.Progress) job.Progress(++done, total);
-      continue;
+    if (job.WriteFrameFiles) {
+      const std::string path = FrameFileName(static_cast<std::int16_t>(frame), job.OutputDir, job.FrameExtension);
+      if (copy) {
+        writer->Submit(*copy, path);
+      } else {
+        if (job.WritingFile) job.WritingFile(path);
+        written(WriteFrame(path, result, job.FrameFile));
+      }
     }
-    const std::string path = FrameFileName(static_cast<std::int16_t>(frame), job.OutputDir);
-    if (copy) {
-      writer->Submit(*copy, path);
-    } else {
-      if (job.WritingFile) job.WritingFile(path);
-      written(WriteFrame(path, result));
+    // The live picture holds this frame until the next one is drawn.
+    if (job.FrameDone && !job.FrameDone(result)) {
+      outcome.Stopped = true;
+      break;
     }
+    if (!job.WriteFrameFiles && job.Progress) job.Progress(++done, total);
   }
   if (writer) writer->Finish();
   return outcome;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "image/Dib.h"
+#include "image/PictureFile.h"
 #include "project/MorphMesh.h"
 #include "render/Modes.h"
 
@@ -27,10 +28,17 @@ struct TBatchJob {
   // thread for less (about 50 µs of drawing) costs more than it saves.
   int PixelsPerThread = 40000;
   std::string OutputDir;  // empty: the current directory
-  bool WriteFiles = true;  // false: draw only (for timing the drawing alone)
-  // Called after each frame is written with the frames done and the frames
-  // in all, and with each frame file's path before it is written. Both are
-  // called from the thread that writes the files, one call at a time.
+  // The frame files' format and extension; null: Targa files, "%08d.tga".
+  TPictureFile* FrameFile = nullptr;
+  std::string FrameExtension = "tga";
+  bool WriteFrameFiles = true;  // false: draw only (a video, or timing the drawing alone)
+  // Called with each finished frame, in order, on the calling thread; false
+  // stops the run.
+  std::function<bool(const TDib24& frame)> FrameDone;
+  // Called after each frame is written (drawn, without files) with the frames
+  // done and the frames in all, and with each frame file's path before it is
+  // written. With files both are called from the thread that writes them,
+  // one call at a time.
   std::function<void(int done, int total)> Progress;
   std::function<void(const std::string& path)> WritingFile;
 };
@@ -40,10 +48,11 @@ struct TBatchResult {
   int FramesWritten = 0;
   int FramesFailed = 0;   // frames whose file could not be written
   int DrawingThreads = 0; // how many threads drew the bands
+  bool Stopped = false;   // FrameDone asked to stop
 };
 
 // Draws every frame of the job into result (a black picture of the output
-// size to begin with) and writes it as "%08d.tga".
+// size to begin with) and writes it as "%08d.tga" (or as the job says).
 TBatchResult RenderFrames(const TBatchJob& job, TDib24& result);
 
 }  // namespace quelvane

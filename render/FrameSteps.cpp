@@ -16,13 +16,17 @@ const TDib* UsableBackground(const TDib* background) {
 
 void CopyBackground(TDib& result, const TDib& background) { result.CopyResampled(background); }
 
-std::string FrameFileName(std::int16_t frame, const std::string& dir) {
-  char name[80];
-  std::snprintf(name, sizeof name, "%08d.tga", frame);
+std::string FrameFileName(std::int16_t frame, const std::string& dir, const std::string& extension) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%08d.", frame);
+  const std::string name = number + extension;
   if (dir.empty()) return name;
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-bool WriteFrame(const std::string& path, const TDib& picture) { return TTargaFile().Write(path, picture); }
+bool WriteFrame(const std::string& path, const TDib& picture, TPictureFile* format) {
+  if (format) return format->Write(path, picture);
+  return TTargaFile().Write(path, picture);
+}
 
 }  // namespace quelvane

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "image/Dib.h"
+#include "image/PictureFile.h"
 #include "project/MorphMesh.h"
 
 namespace quelvane {
@@ -22,11 +23,11 @@ const TDib* UsableBackground(const TDib* background);
 // picture (in parts: TResampledCopy).
 void CopyBackground(TDib& result, const TDib& background);
 
-// "%08d.tga", in dir when one is given.
-std::string FrameFileName(std::int16_t frame, const std::string& dir = "");
+// "%08d.tga" (or another extension), in dir when one is given.
+std::string FrameFileName(std::int16_t frame, const std::string& dir = "", const std::string& extension = "tga");
 
-// Writes a finished frame as a Targa file; on failure the user is told
-// "Can't write Targa file" and false comes back.
-bool WriteFrame(const std::string& path, const TDib& picture);
+// Writes a finished frame as a Targa file (or in the format given); on
+// failure the user is told why ("Can't write Targa file") and false comes back.
+bool WriteFrame(const std::string& path, const TDib& picture, TPictureFile* format = nullptr);
 
 }  // namespace quelvane

@@ -62,7 +62,7 @@ void TFrameWriter::Work() {
     ++Writing;
     hold.unlock();
     if (WritingFile) WritingFile(path);
-    const bool ok = WriteFrame(path, *picture);
+    const bool ok = WriteFrame(path, *picture, Format);
     if (Written) Written(ok);
     hold.lock();
     --Writing;

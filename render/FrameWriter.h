@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "image/Dib.h"
+#include "image/PictureFile.h"
 
 namespace quelvane {
 
@@ -22,6 +23,9 @@ class TFrameWriter {
   // with whether it was written.
   std::function<void(const std::string& path)> WritingFile;
   std::function<void(bool written)> Written;
+  // The files' format; null: Targa. Format objects hold no state, so the
+  // writer thread may use the caller's.
+  TPictureFile* Format = nullptr;
 
   // Spare pictures of the frames' size; Ready() is false when neither the
   // pictures nor the thread could be had, and then nothing is written here.
