@@ -31,9 +31,10 @@ void TDialog::BindControls() {
   for (QPushButton* button : findChildren<QPushButton*>()) {
     const QVariant id = button->property(ControlIdProperty);
     if (!id.isValid()) continue;
-    button->setAutoDefault(false);
-    button->setDefault(false);
+    // Enter presses the button with the focus, and otherwise Ok.
     const int n = id.toInt();
+    button->setAutoDefault(true);
+    button->setDefault(n == IDOK);
     connect(button, &QPushButton::clicked, this, [this, n] {
       if (n == IDOK) {
         Ok();

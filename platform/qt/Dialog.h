@@ -1,6 +1,6 @@
 // A modal dialog built from a template, its controls found by their ids.
 // "Ok" (id 1) asks CanClose and ends the dialog with 1; "Cancel" (id 2)
-// ends it with 2.
+// ends it with 2. Enter is Ok unless a button has the focus; Escape is Cancel.
 #pragma once
 
 #include <QDialog>

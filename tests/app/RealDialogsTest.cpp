@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "image/qt/WindowOptionsDialog.h"
 #include "tests/app/GuiFixture.h"
 #include "tests/app/UserActions.h"
 
@@ -61,6 +62,85 @@ class RealDialogsTest : public QObject {
       QCOMPARE(Contents(keep), QByteArray("precious"));
     }
     QVERIFY(!QFile::exists(dir.filePath("keep")));
+  }
+
+  // Each dialog as its command puts it up: typed into its first field,
+  // then ended with a key.
+  void enterIsOkAndEscapeIsCancel_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("taken");
+    for (const auto& [name, command] : std::vector<std::pair<const char*, int>>{{"GetInteger", CM_POINTSIZE},
+                                                                              {"GetPoint", CM_RESOLUTION},
+                                                                              {"MorphOptions", CM_MORPH},
+                                                                              {"Window options", CM_WINDOWOPTIONS}}) {
+      QTest::addRow("%s Return", name) << command << int{Qt::Key_Return} << true;
+      QTest::addRow("%s Enter", name) << command << int{Qt::Key_Enter} << true;
+      QTest::addRow("%s Escape", name) << command << int{Qt::Key_Escape} << false;
+    }
+  }
+
+  void enterIsOkAndEscapeIsCancel() {
+    QFETCH(int, command);
+    QFETCH(int, key);
+    QFETCH(bool, taken);
+    test::Gui gui;
+    TUserInterface::Hooks().ExecDialog = nullptr;
+    TMorphFrame& f = *gui.Frame;
+    const QString examples = QStringLiteral(QUELVANE_EXAMPLES);
+    f.StartView->LoadPicture(examples + "/start24.bmp");
+    f.FinalView->LoadPicture(examples + "/final24.bmp");
+    f.Mesh->Load((examples + "/faces.mrf").toStdString());
+    f.Client()->setActiveSubWindow(f.ResultView->SubWindow());
+    int first = 0;
+    QString text;
+    switch (command) {
+      case CM_POINTSIZE: first = ID_VALUE, text = "9"; break;
+      case CM_RESOLUTION: first = ID_X, text = "64"; break;
+      case CM_MORPH: first = ID_FROM, text = "30"; break;
+      default: first = ID_ZOOMX, text = "9"; break;
+    }
+    bool shown = false, stillOpen = false;
+    test::WhenModal<TDialog>([&](TDialog* d) {
+      shown = true;
+      QWidget* field = d->Control(first);
+      QApplication::setActiveWindow(d);
+      field->setFocus();
+      QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(field, text);
+      if (command == CM_WINDOWOPTIONS) {
+        // The stretch box toggled with the space bar, as the user does.
+        QWidget* box = d->Control(ID_STRETCH);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        field->setFocus();
+      }
+      QTest::keyClick(field, Qt::Key(key));
+      stillOpen = d->isVisible();
+      if (stillOpen) d->Cancel();
+    });
+    f.DispatchCommand(command);
+    QVERIFY(shown);
+    QVERIFY(!stillOpen);
+    switch (command) {
+      case CM_POINTSIZE:
+        QCOMPARE(TMorphMesh::PointSize, std::int16_t(taken ? 9 : 3));
+        TMorphMesh::PointSize = 3;
+        break;
+      case CM_RESOLUTION:
+        QCOMPARE(f.ResultView->Dib->Width(), std::int16_t(taken ? 64 : 320));
+        break;
+      case CM_MORPH:
+        QCOMPARE(f.Generating, std::int16_t(taken ? 1 : 0));
+        if (taken) QCOMPARE(f.ResultView->Caption(), QStringLiteral("Animating:30"));
+        PostMessage(&f, WM_STOP);
+        test::Gui::Settle();
+        break;
+      default:
+        QCOMPARE(f.ResultView->StretchToWindow, std::int16_t(taken ? 0 : 1));
+        if (taken) QCOMPARE(f.ResultView->ZoomWidth, std::int16_t{9});
+        break;
+    }
   }
 };
 
