@@ -100,6 +100,7 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
 }
 
 TMorphFrame::~TMorphFrame() {
+  ShutDown();
   // The windows go first: they refer to the frame and the project.
   disconnect(ClientArea, nullptr, this, nullptr);
   LastActive = nullptr;
@@ -266,12 +267,23 @@ void TMorphFrame::CmAbout() {
   about.Execute();
 }
 
-void TMorphFrame::CmExit() {
+void TMorphFrame::CmExit() { close(); }
+
+void TMorphFrame::closeEvent(QCloseEvent* event) {
+  ShutDown();
+  QMainWindow::closeEvent(event);
+  // Nothing else of the program's may keep it running unseen.
+  QCoreApplication::quit();
+}
+
+void TMorphFrame::ShutDown() {
   THelpViewer::WinHelp(HelpPath, HELP_QUIT);
-  // A run still going would draw from the project after it is gone.
+  // A run still going would draw from the project after it is gone, and a
+  // run or a play ended later would write captions of half-destroyed windows.
   if (Generating != 0) StopResultRun();
+  for (TFrameView* view : {StartView, FinalView, BackgroundView})
+    if (view) view->StopPlaying();
   Mesh.reset();
-  close();
 }
 
 }  // namespace quelvane

@@ -77,6 +77,8 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // However the frame is closed, it ends the program as Exit does.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void SetupWindow();
@@ -98,6 +100,9 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
   void CmColor(int command);
   void GenerateOneFrame(std::int16_t frame, std::int16_t kind);
   void StopResultRun();
+  // Ends a run and any playing while every window is still whole, closes the
+  // help window and lets the project go.
+  void ShutDown();
   LPARAM WMQueryNewPalette();
   LPARAM WMPaletteChanged(WPARAM changedBy);
 

@@ -1,6 +1,10 @@
 // The main frame: start-up, the menu, the accelerator, the children that
 // don't close, activation, help, About and Exit, and the New command.
 #include <QAction>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,6 +13,7 @@
 
 #include "platform/qt/HelpViewer.h"
 #include "tests/app/GuiFixture.h"
+#include "tests/app/UserActions.h"
 
 namespace quelvane {
 
@@ -169,12 +174,59 @@ class FrameTest : public QObject {
     QVERIFY(!gui.Frame->Mesh);
   }
 
-  void closingTheFrameLeavesTheHelpOpen() {
+  // The menu's Exit, the frame's close and its window's close (what the title
+  // bar's button does) all end a run and playing, the help and the project.
+  void closingTheFrameInAnyWayDoesWhatExitDoes_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Exit") << "Exit";
+    QTest::newRow("close") << "close";
+    QTest::newRow("window") << "window";
+  }
+
+  void closingTheFrameInAnyWayDoesWhatExitDoes() {
+    QFETCH(QString, how);
+    test::Gui gui;
+    QTemporaryDir dir;
+    const QString home = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    TMorphFrame& f = *gui.Frame;
+    const QString examples = QStringLiteral(QUELVANE_EXAMPLES);
+    f.StartView->LoadPicture(examples + "/start24.bmp");
+    f.FinalView->LoadPicture(examples + "/final24.bmp");
+    f.Mesh->Load((examples + "/faces.mrf").toStdString());
+    gui.Answer = test::Type({{ID_X, "32"}, {ID_Y, "20"}});
+    f.DispatchCommand(CM_RESOLUTION);
+    gui.Answer = test::Type({{ID_FROM, "1"}, {ID_TO, "30"}});
+    f.DispatchCommand(CM_MORPH);
+    PostMessage(f.BackgroundView, WM_PLAY, 0, MakeLong(0, 29));
+    f.DispatchCommand(CM_HELPINDEX);
+    test::Gui::Settle();
+    QCOMPARE(f.Generating, std::int16_t{1});
+    QCOMPARE(f.Playing, std::int16_t{1});
+    if (how == "Exit") test::ChooseMenu(&f, "&File", "E&xit");
+    if (how == "close") f.close();
+    if (how == "window") f.windowHandle()->close();
+    QVERIFY(!f.isVisible());
+    QCOMPARE(f.Generating, std::int16_t{0});
+    QCOMPARE(f.Playing, std::int16_t{0});
+    QVERIFY(!THelpViewer::Window());
+    QVERIFY(!f.Mesh);
+    const auto written = QDir(dir.path()).entryList(QDir::Files);
+    QTest::qWait(100);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), written);
+    QDir::setCurrent(home);
+  }
+
+  void closingTheFrameEndsTheProgramEvenWithTheHelpOpen() {
     test::Gui gui;
     gui.Frame->DispatchCommand(CM_HELPINDEX);
-    gui.Frame->close();
-    QVERIFY(THelpViewer::Window() && THelpViewer::Window()->isVisible());
-    THelpViewer::WinHelp(gui.Frame->HelpPath, HELP_QUIT);
+    QTimer::singleShot(0, gui.Frame, [&] { gui.Frame->windowHandle()->close(); });
+    QTimer stillRunning;
+    stillRunning.setSingleShot(true);
+    connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    stillRunning.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!THelpViewer::Window());
   }
 
   void aboutShowsTheAboutDialog() {
