@@ -2,10 +2,12 @@
 // point size, the pens, and a morph run on the Result window's timer.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "image/BmpFile.h"
+#include "image/qt/QtDisplaySurface.h"
 #include "tests/app/GuiFixture.h"
 
 namespace quelvane {
@@ -129,6 +131,48 @@ class CommandsTest : public QObject {
     QCOMPARE(f.ResultView->Caption(), QStringLiteral("Result:15"));
     QVERIFY(QFile::exists(dir.File("00000014.tga")));
     QCOMPARE(QFileInfo(dir.File("00000014.tga")).size(), qint64{18 + 320 * 200 * 3});
+  }
+
+  // A part of the Result window covered while the frame is drawn shows the
+  // frame once uncovered, as a fresh render of the picture does.
+  void theResultWindowShowsTheWholeFrameAfterBeingPartlyCovered() {
+    test::Gui gui;
+    InDirectory dir;
+    TMorphFrame& f = *gui.Frame;
+    f.StartView->LoadPicture(Examples + "/start24.bmp");
+    f.FinalView->LoadPicture(Examples + "/final24.bmp");
+    f.Mesh->Load((Examples + "/faces.mrf").toStdString());
+    gui.Answer = test::Type({{ID_X, "64"}, {ID_Y, "40"}});
+    f.DispatchCommand(CM_RESOLUTION);
+    TResultWindow& result = *f.ResultView;
+    QWidget* viewport = result.viewport();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QApplication::processEvents();
+    // The Start window over the Result window's lower right part.
+    QMdiSubWindow* cover = f.StartView->SubWindow();
+    const QRect shown = result.SubWindow()->geometry();
+    cover->move(shown.center());
+    f.Client()->setActiveSubWindow(cover);
+    cover->raise();
+    gui.Answer = test::Type({{ID_FROM, "15"}, {ID_TO, "15"}});
+    f.DispatchCommand(CM_MORPH);
+    QVERIFY(QTest::qWaitFor([&] { return f.Generating == 0; }, 30000));
+    QApplication::processEvents();
+    cover->move(shown.bottomRight() + QPoint(10, 10));
+    QApplication::processEvents();
+    const QImage got = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    TDib24 fresh(result.Dib->Width(), result.Dib->Height());
+    fresh.CopyResampled(*result.Dib);
+    fresh.DisablePrestretch();
+    QImage expected(got.size(), QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    {
+      QPainter painter(&expected);
+      TQtSurface surface(&painter);
+      fresh.Draw(surface, TPaintRect{0, 0, expected.width(), expected.height()}, result.ZoomWidth, result.ZoomHeight);
+    }
+    QCOMPARE(QSize(result.ZoomWidth, result.ZoomHeight), got.size());
+    QVERIFY(got == expected);
   }
 
   void stopEndsARunAtOnce() {
