@@ -202,7 +202,7 @@ void TPictureWindow::LoadPicture(const QString& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   std::unique_ptr<TDib> picture = TBmpFile().Read(path.toStdString());
   QApplication::restoreOverrideCursor();
-  if (picture) SetDib(std::move(picture));
+  if (picture) AdoptPicture(std::move(picture));
 }
 
 void TPictureWindow::CmWindowOptions() {

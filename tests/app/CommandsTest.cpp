@@ -175,6 +175,47 @@ class CommandsTest : public QObject {
     QVERIFY(got == expected);
   }
 
+  // A picture opened into the Result window is what the frames are drawn
+  // over: 24 bits, at its own size, whatever the file held.
+  void aPictureOpenedIntoTheResultWindowIsDrawnOver_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("8 bits") << "start8.bmp";
+    QTest::newRow("24 bits") << "start24.bmp";
+  }
+
+  void aPictureOpenedIntoTheResultWindowIsDrawnOver() {
+    QFETCH(QString, file);
+    test::Gui gui;
+    InDirectory dir;
+    TMorphFrame& f = *gui.Frame;
+    f.StartView->LoadPicture(Examples + "/final24.bmp");
+    f.FinalView->LoadPicture(Examples + "/final24.bmp");
+    f.Mesh->Load((Examples + "/faces.mrf").toStdString());
+    f.Client()->setActiveSubWindow(f.ResultView->SubWindow());
+    gui.NextFile = Examples + "/" + file;
+    f.DispatchCommand(CM_OPENPICTURE);
+    const std::unique_ptr<TDib> opened = TBmpFile().Read((Examples + "/" + file).toStdString());
+    TDib& result = *f.ResultView->Dib;
+    QCOMPARE(result.BitCount(), std::int16_t{24});
+    QCOMPARE(result.Width(), opened->Width());
+    QCOMPARE(result.Height(), opened->Height());
+    for (std::int16_t y = 0; y < opened->Height(); y += 7)
+      for (std::int16_t x = 0; x < opened->Width(); x += 7)
+        QCOMPARE(result.ReadPixel(x, y), opened->ReadPixel(x, y));
+    gui.Answer = test::Type({{ID_FROM, "30"}, {ID_TO, "30"}});
+    f.DispatchCommand(CM_MORPH);
+    QVERIFY(QTest::qWaitFor([&] { return f.Generating == 0; }, 30000));
+    QCOMPARE(QFileInfo(dir.File("00000029.tga")).size(), qint64{18 + 320 * 240 * 3});
+    // The last frame is the Final picture wherever the mesh covers it.
+    const std::unique_ptr<TDib> final = TBmpFile().Read((Examples + "/final24.bmp").toStdString());
+    int drawn = 0;
+    for (std::int16_t y = 0; y < result.Height(); y += 4)
+      for (std::int16_t x = 0; x < result.Width(); x += 4)
+        if (!(result.ReadPixel(x, y) == opened->ReadPixel(x, y)) && result.ReadPixel(x, y) == final->ReadPixel(x, y))
+          ++drawn;
+    QVERIFY2(drawn > 100, qPrintable(QString::number(drawn)));
+  }
+
   void stopEndsARunAtOnce() {
     test::Gui gui;
     InDirectory dir;
