@@ -77,6 +77,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   // However the frame is closed, it ends the program as Exit does.
   void closeEvent(QCloseEvent* event) override;
 
@@ -87,6 +88,9 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
   void UpdateWindowMenu();
   void ArrangeIcons();
   void ChildActivated(QMdiSubWindow* window);
+  // At the client's top right where that hides no child's title bar, else
+  // as near below it, or along the left side, as such a place is found.
+  void PlaceToolBox();
 
   void CmFileNew();
   void CmFileOpen();

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -87,6 +89,76 @@ class FrameTest : public QObject {
     for (QAction* a : menu->actions())
       got << (a->isSeparator() ? QStringLiteral("-") : a->text() + "=" + a->property("command").toString());
     QCOMPARE(got, items);
+  }
+
+  void theToolBoxCoversNoTitleBarButtonAtStartUp() {
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const QRect box = f.ToolBox->geometry();
+    for (QMdiSubWindow* child : f.Client()->subWindowList()) {
+      QStyleOptionTitleBar option;
+      option.initFrom(child);
+      option.titleBarFlags = child->windowFlags();
+      option.titleBarState = child->windowState();
+      option.subControls = QStyle::SC_All;
+      const int border = child->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, child);
+      const int height = child->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, child);
+      option.rect = QRect(border, border, child->width() - 2 * border, height);
+      for (const auto control : {QStyle::SC_TitleBarSysMenu, QStyle::SC_TitleBarMinButton, QStyle::SC_TitleBarMaxButton,
+                                 QStyle::SC_TitleBarNormalButton, QStyle::SC_TitleBarCloseButton}) {
+        const QRect button = child->style()->subControlRect(QStyle::CC_TitleBar, &option, control, child);
+        if (button.isEmpty()) continue;
+        const QRect inFrame(child->mapTo(&f, button.topLeft()), button.size());
+        QVERIFY2(!inFrame.intersects(box), qPrintable(child->windowTitle()));
+      }
+    }
+    QVERIFY(f.Client()->geometry().contains(box));
+  }
+
+  // Made smaller, the frame keeps the tool box in its client area; where the
+  // box is larger than the client it starts at the client's edge.
+  void theToolBoxStaysInTheClientArea_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("600x500") << QSize(600, 500);
+    QTest::newRow("400x300") << QSize(400, 300);
+    QTest::newRow("smaller than the box") << QSize(120, 150);
+  }
+
+  void theToolBoxStaysInTheClientArea() {
+    QFETCH(QSize, size);
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.resize(size);
+    QApplication::processEvents();
+    const QRect client = f.Client()->geometry();
+    const QRect box = f.ToolBox->geometry();
+    // In each direction: inside, or from the client's near edge.
+    if (box.width() <= client.width()) {
+      QVERIFY(box.left() >= client.left() && box.right() <= client.right());
+    } else {
+      QCOMPARE(box.left(), client.left());
+    }
+    if (box.height() <= client.height()) {
+      QVERIFY(box.top() >= client.top() && box.bottom() <= client.bottom());
+    } else {
+      QCOMPARE(box.top(), client.top());
+    }
+  }
+
+  void draggingTheToolBoxKeepsItInTheClientArea() {
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    TToolWnd& t = *f.ToolBox;
+    const QPoint caption(20, 5);
+    QTest::mousePress(&t, Qt::LeftButton, Qt::NoModifier, caption);
+    QTest::mouseMove(&t, caption - QPoint(3000, 3000));
+    QCOMPARE(t.pos(), f.Client()->geometry().topLeft());
+    QTest::mouseMove(&t, caption + QPoint(3000, 3000));
+    QCOMPARE(t.geometry().bottomRight(), f.Client()->geometry().bottomRight());
+    QTest::mouseRelease(&t, Qt::LeftButton, Qt::NoModifier, caption);
   }
 
   void windowMenuListsTheChildren() {
