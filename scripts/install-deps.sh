@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev
   python3-pil            # independent Targa reader for the tests
   xvfb xauth             # a real X server for the desktop test
+  fonts-liberation2      # stands in for Times New Roman, which the Window options dialog asks for
 )
 
 missing=()

@@ -1,6 +1,9 @@
 // The program's real dialogs driven with the keyboard and the mouse: the file
 // dialog's overwrite question, Enter and Escape, and texts that fit.
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -141,6 +144,76 @@ class RealDialogsTest : public QObject {
         if (taken) QCOMPARE(f.ResultView->ZoomWidth, std::int16_t{9});
         break;
     }
+  }
+
+  // Every text of every dialog fits its control at the fonts the program
+  // gets: a window can't be made wider to show a cut-off label.
+  void everyDialogsTextsFitTheirControls_data() {
+    QTest::addColumn<QString>("dialog");
+    for (const char* name : {"GetInteger", "GetPoint", "MorphOptions", "Window options", "About"})
+      QTest::newRow(name) << name;
+  }
+
+  void everyDialogsTextsFitTheirControls() {
+    QFETCH(QString, dialog);
+    std::int16_t value = 0;
+    TInt16Pair pair;
+    TWindowOptions options;
+    std::unique_ptr<TDialog> d;
+    if (dialog == "GetInteger") d = std::make_unique<TGetIntegerDialog>(nullptr, "Set new point size", &value);
+    if (dialog == "GetPoint") d = std::make_unique<TGetPointDialog>(nullptr, "Set output resolution", &pair);
+    if (dialog == "MorphOptions") d = std::make_unique<TMorphOptionsDialog>(nullptr, "Morph", &pair);
+    if (dialog == "Window options") d = std::make_unique<TWindowOptionsDialog>(nullptr, &options);
+    if (dialog == "About") d = std::make_unique<TAboutDialog>(nullptr);
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    int measured = 0;
+    for (QWidget* w : d->findChildren<QWidget*>()) {
+      QString text;
+      int room = 0;
+      if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->wordWrap()) {
+          QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
+          ++measured;
+          continue;
+        }
+        text = label->text();
+        room = label->contentsRect().width() - 2 * label->margin();
+      } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        text = box->text();
+        room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+      } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        text = button->text();
+        room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+      } else {
+        continue;
+      }
+      text.remove(QLatin1Char('&'));
+      if (text.isEmpty()) continue;
+      const int needed = w->fontMetrics().horizontalAdvance(text);
+      QVERIFY2(needed <= room, qPrintable(QStringLiteral("\"%1\" needs %2 pixels of %3 at %4 %5pt")
+                                               .arg(text)
+                                               .arg(needed)
+                                               .arg(room)
+                                               .arg(QFontInfo(w->font()).family())
+                                               .arg(w->font().pointSizeF())));
+      ++measured;
+    }
+    QVERIFY(measured > 0);
+  }
+
+  // The template asks for Times New Roman; a metric-compatible font stands in.
+  void theWindowOptionsFontHasTheTemplatesMetrics() {
+    TWindowOptions options;
+    TWindowOptionsDialog d(nullptr, &options);
+    QCOMPARE(d.font().family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(QFontInfo(d.font()).family(), QStringLiteral("Liberation Serif"));
   }
 };
 
