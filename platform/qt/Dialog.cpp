@@ -1,9 +1,11 @@
 #include "platform/qt/Dialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVariant>
 
 #include "platform/qt/UserInterface.h"
@@ -45,6 +47,20 @@ void TDialog::BindControls() {
       }
     });
   }
+}
+
+void TDialog::FitCaption() {
+  const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+  // The icon, the close button and a little space, each about a bar high.
+  const int bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  const int needed = title.horizontalAdvance(windowTitle()) + 3 * bar;
+  const int old = width();
+  if (needed <= old) return;
+  const int shift = (needed - old) / 2;
+  for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->move(child->pos() + QPoint(shift, 0));
+  setMinimumWidth(needed);
+  setMaximumWidth(needed);
+  resize(needed, height());
 }
 
 int TDialog::Execute() {

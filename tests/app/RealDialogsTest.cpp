@@ -208,6 +208,45 @@ class RealDialogsTest : public QObject {
     QVERIFY(measured > 0);
   }
 
+  // A small dialog says what it asks only in its caption: the title bar has
+  // room for all of it, beside the bar's icon and button; the template's
+  // controls keep their places, centred as a whole.
+  void smallDialogsAreWideEnoughForTheirCaptions_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("frames") << "GetInteger" << "Set the amount of frames";
+    QTest::newRow("point size") << "GetInteger" << "Set new point size";
+    QTest::newRow("resolution") << "GetPoint" << "Set output resolution";
+    QTest::newRow("Morph") << "MorphOptions" << "Morph";
+    QTest::newRow("Warp") << "MorphOptions" << "Warp";
+  }
+
+  void smallDialogsAreWideEnoughForTheirCaptions() {
+    QFETCH(QString, dialog);
+    QFETCH(QString, caption);
+    std::int16_t value = 0;
+    TInt16Pair pair;
+    auto make = [&](const QString& title) -> std::unique_ptr<TDialog> {
+      if (dialog == "GetInteger") return std::make_unique<TGetIntegerDialog>(nullptr, title, &value);
+      if (dialog == "GetPoint") return std::make_unique<TGetPointDialog>(nullptr, title, &pair);
+      return std::make_unique<TMorphOptionsDialog>(nullptr, title, &pair);
+    };
+    const std::unique_ptr<TDialog> plain = make("x");
+    const std::unique_ptr<TDialog> d = make(caption);
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    const int bar = d->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, d.get());
+    QVERIFY(d->width() >= title.horizontalAdvance(caption) + 2 * bar);
+    QVERIFY(d->width() >= plain->width());
+    QCOMPARE(d->height(), plain->height());
+    QCOMPARE(d->minimumWidth(), d->width());
+    QCOMPARE(d->maximumWidth(), d->width());
+    const int shift = (d->width() - plain->width()) / 2;
+    const auto was = plain->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto now = d->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(now.size(), was.size());
+    for (int i = 0; i < now.size(); ++i) QCOMPARE(now[i]->geometry(), was[i]->geometry().translated(shift, 0));
+  }
+
   // The template asks for Times New Roman; a metric-compatible font stands in.
   void theWindowOptionsFontHasTheTemplatesMetrics() {
     TWindowOptions options;
