@@ -72,7 +72,8 @@ class CommandsTest : public QObject {
   void outputResolutionReplacesTheResultPicture() {
     test::Gui gui;
     TResultWindow& result = *gui.Frame->ResultView;
-    const TDib* before = result.Dib.get();
+    // A frame drawn before: the same size keeps it.
+    result.Dib->WritePixel(7, 5, TRgb{1, 2, 3});
     QString shown;
     gui.Answer = [&](TDialog& d) {
       shown = d.GetDlgItemText(ID_X) + "x" + d.GetDlgItemText(ID_Y);
@@ -80,7 +81,8 @@ class CommandsTest : public QObject {
     };
     gui.Frame->DispatchCommand(CM_RESOLUTION);
     QCOMPARE(shown, QStringLiteral("320x200"));
-    QCOMPARE(result.Dib.get(), before);  // unchanged: nothing done
+    QCOMPARE(result.Dib->ReadPixel(7, 5), (TRgb{1, 2, 3}));  // unchanged: nothing done
+    QCOMPARE(result.Dib->Width(), std::int16_t{320});
     gui.Answer = test::Type({{ID_X, "64"}, {ID_Y, "48"}});
     gui.Frame->DispatchCommand(CM_RESOLUTION);
     QCOMPARE(result.Dib->Width(), std::int16_t{64});

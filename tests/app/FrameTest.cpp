@@ -182,6 +182,23 @@ class FrameTest : public QObject {
     QCOMPARE(gui.DialogCaptions, QStringList{"Set the amount of frames"});
   }
 
+  // Only the plain key is the accelerator: with Ctrl, Alt or both it is not.
+  void nWithAModifierIsNotTheAccelerator_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl") << int{Qt::ControlModifier};
+    QTest::newRow("Alt") << int{Qt::AltModifier};
+    QTest::newRow("Ctrl+Alt") << int{Qt::ControlModifier | Qt::AltModifier};
+    QTest::newRow("Meta") << int{Qt::MetaModifier};
+  }
+
+  void nWithAModifierIsNotTheAccelerator() {
+    QFETCH(int, modifiers);
+    test::Gui gui;
+    QTest::keyClick(gui.Frame->StartView->viewport(), 'n', Qt::KeyboardModifiers(modifiers));
+    test::Gui::Settle();
+    QVERIFY(gui.DialogCaptions.isEmpty());
+  }
+
   void acceleratorTableComesFromTheResource() {
     test::Gui gui;
     QCOMPARE(gui.App->Accelerators.size(), std::size_t{1});
