@@ -57,7 +57,8 @@ void TDialog::FitCaption() {
   const int old = width();
   if (needed <= old) return;
   const int shift = (needed - old) / 2;
-  for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->move(child->pos() + QPoint(shift, 0));
+  for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    child->move(child->pos() + QPoint(shift, 0));
   setMinimumWidth(needed);
   setMaximumWidth(needed);
   resize(needed, height());

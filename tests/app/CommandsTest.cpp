@@ -18,18 +18,7 @@ class CommandsTest : public QObject {
  private:
   const QString Examples = QStringLiteral(QUELVANE_EXAMPLES);
 
-  // The current directory for a test that writes frames there.
-  class InDirectory {
-   public:
-    InDirectory() : Home(QDir::currentPath()) { QDir::setCurrent(Dir.path()); }
-    ~InDirectory() { QDir::setCurrent(Home); }
-    QString File(const QString& name) const { return Dir.filePath(name); }
-    bool IsEmpty() const { return QDir(Dir.path()).isEmpty(); }
-
-   private:
-    QTemporaryDir Dir;
-    QString Home;
-  };
+  using InDirectory = test::InDirectory;
 
  private slots:
   void openingAProjectAdoptsItsFrames() {
@@ -141,9 +130,7 @@ class CommandsTest : public QObject {
     test::Gui gui;
     InDirectory dir;
     TMorphFrame& f = *gui.Frame;
-    f.StartView->LoadPicture(Examples + "/start24.bmp");
-    f.FinalView->LoadPicture(Examples + "/final24.bmp");
-    f.Mesh->Load((Examples + "/faces.mrf").toStdString());
+    test::LoadExample(f);
     gui.Answer = test::Type({{ID_X, "64"}, {ID_Y, "40"}});
     f.DispatchCommand(CM_RESOLUTION);
     TResultWindow& result = *f.ResultView;
@@ -222,9 +209,7 @@ class CommandsTest : public QObject {
     test::Gui gui;
     InDirectory dir;
     TMorphFrame& f = *gui.Frame;
-    f.StartView->LoadPicture(Examples + "/start24.bmp");
-    f.FinalView->LoadPicture(Examples + "/final24.bmp");
-    f.Mesh->Load((Examples + "/faces.mrf").toStdString());
+    test::LoadExample(f);
     PostMessage(&f, WM_WARPFRAME, 3, 0);
     test::Gui::Settle();
     QCOMPARE(f.Generating, std::int16_t{1});

@@ -53,11 +53,6 @@ class EndToEndTest : public QObject {
     });
   }
 
-  static QByteArray Contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-
  private slots:
   void initTestCase() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
 
@@ -74,9 +69,7 @@ class EndToEndTest : public QObject {
     TUserInterface::Hooks().OpenFile = nullptr;
     TUserInterface::Hooks().SaveFile = nullptr;
     TUserInterface::Hooks().ExecDialog = nullptr;
-    QTemporaryDir dir;
-    const QString home = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    test::InDirectory dir;
     TMorphFrame& f = *gui.Frame;
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     f.activateWindow();
@@ -122,8 +115,8 @@ class EndToEndTest : public QObject {
     test::Gui::Settle();
     QVERIFY(middle.At(15).X > middle.At(0).X && middle.At(15).X < middle.At(29).X);
 
-    const QString project = dir.filePath("first.mrf");
-    test::WhenFileDialog(dir.filePath("first"));
+    const QString project = dir.File("first.mrf");
+    test::WhenFileDialog(dir.File("first"));
     test::ChooseMenu(&f, "&File", "Save &as...");
     QVERIFY(QFile::exists(project));
 
@@ -139,26 +132,25 @@ class EndToEndTest : public QObject {
     QVERIFY2(gui.Messages.isEmpty(), qPrintable(gui.Messages.join('\n')));
 
     const QStringList frames{"00000000.tga", "00000001.tga", "00000002.tga"};
-    QStringList written = QDir(dir.path()).entryList({"*.tga"}, QDir::Files, QDir::Name);
+    QStringList written = QDir(dir.Path()).entryList({"*.tga"}, QDir::Files, QDir::Name);
     QCOMPARE(written, frames);
     // The frames differ: the middle point moves, and the pictures show.
-    QVERIFY(Contents(dir.filePath(frames[0])) != Contents(dir.filePath(frames[2])));
-    QVERIFY(Contents(dir.filePath(frames[0])).mid(18).count('\0') < 80 * 60);
+    QVERIFY(test::Contents(dir.File(frames[0])) != test::Contents(dir.File(frames[2])));
+    QVERIFY(test::Contents(dir.File(frames[0])).mid(18).count('\0') < 80 * 60);
 
     QStringList args{"-s", start, "-f", final, "--from", "1", "--to", "3", "--size", "80x60", "-o", "batch", "-q"};
     if (warp) args << "-b" << background << "--warp";
     args << project;
     QProcess tool;
-    tool.setWorkingDirectory(dir.path());
+    tool.setWorkingDirectory(dir.Path());
     tool.start(QStringLiteral(QUELVANE_RENDER_TOOL), args);
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 0);
     for (const QString& name : frames) {
-      const QByteArray ours = Contents(dir.filePath(name));
+      const QByteArray ours = test::Contents(dir.File(name));
       QCOMPARE(ours.size(), 18 + 80 * 60 * 3);
-      QVERIFY2(ours == Contents(dir.filePath("batch/" + name)), qPrintable(name));
+      QVERIFY2(ours == test::Contents(dir.File("batch/" + name)), qPrintable(name));
     }
-    QDir::setCurrent(home);
   }
 };
 

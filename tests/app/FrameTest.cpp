@@ -275,14 +275,9 @@ class FrameTest : public QObject {
   void closingTheFrameInAnyWayDoesWhatExitDoes() {
     QFETCH(QString, how);
     test::Gui gui;
-    QTemporaryDir dir;
-    const QString home = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    test::InDirectory dir;
     TMorphFrame& f = *gui.Frame;
-    const QString examples = QStringLiteral(QUELVANE_EXAMPLES);
-    f.StartView->LoadPicture(examples + "/start24.bmp");
-    f.FinalView->LoadPicture(examples + "/final24.bmp");
-    f.Mesh->Load((examples + "/faces.mrf").toStdString());
+    test::LoadExample(f);
     gui.Answer = test::Type({{ID_X, "32"}, {ID_Y, "20"}});
     f.DispatchCommand(CM_RESOLUTION);
     gui.Answer = test::Type({{ID_FROM, "1"}, {ID_TO, "30"}});
@@ -300,10 +295,9 @@ class FrameTest : public QObject {
     QCOMPARE(f.Playing, std::int16_t{0});
     QVERIFY(!THelpViewer::Window());
     QVERIFY(!f.Mesh);
-    const auto written = QDir(dir.path()).entryList(QDir::Files);
+    const auto written = QDir(dir.Path()).entryList(QDir::Files);
     QTest::qWait(100);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), written);
-    QDir::setCurrent(home);
+    QCOMPARE(QDir(dir.Path()).entryList(QDir::Files), written);
   }
 
   void closingTheFrameEndsTheProgramEvenWithTheHelpOpen() {

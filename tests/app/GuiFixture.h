@@ -3,10 +3,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -74,6 +78,33 @@ inline std::function<int(TDialog&)> Type(std::vector<std::pair<int, QString>> fi
     d.Press(IDOK);
     return d.result();
   };
+}
+
+// The example's Start and Final pictures and its mesh, loaded directly.
+inline void LoadExample(TMorphFrame& frame) {
+  const QString examples = QStringLiteral(QUELVANE_EXAMPLES);
+  frame.StartView->LoadPicture(examples + "/start24.bmp");
+  frame.FinalView->LoadPicture(examples + "/final24.bmp");
+  frame.Mesh->Load((examples + "/faces.mrf").toStdString());
+}
+
+// The current directory, for a test that writes frames there.
+class InDirectory {
+ public:
+  InDirectory() : Home(QDir::currentPath()) { QDir::setCurrent(Dir.path()); }
+  ~InDirectory() { QDir::setCurrent(Home); }
+  QString File(const QString& name) const { return Dir.filePath(name); }
+  QString Path() const { return Dir.path(); }
+  bool IsEmpty() const { return QDir(Dir.path()).isEmpty(); }
+
+ private:
+  QTemporaryDir Dir;
+  QString Home;
+};
+
+inline QByteArray Contents(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace quelvane::test

@@ -16,12 +16,6 @@ namespace quelvane {
 class RealDialogsTest : public QObject {
   Q_OBJECT
 
- private:
-  static QByteArray Contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-
  private slots:
   void initTestCase() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
 
@@ -57,12 +51,12 @@ class RealDialogsTest : public QObject {
     test::ChooseMenu(gui.Frame, "&File", "Save &as...");
     QVERIFY(asked);
     if (replace) {
-      QVERIFY(Contents(keep) != QByteArray("precious"));
+      QVERIFY(test::Contents(keep) != QByteArray("precious"));
       auto saved = TMorphMesh::Create(nullptr, 2);
       saved->Load(keep.toStdString());
       QCOMPARE(saved->PointCount(), std::int16_t{1});
     } else {
-      QCOMPARE(Contents(keep), QByteArray("precious"));
+      QCOMPARE(test::Contents(keep), QByteArray("precious"));
     }
     QVERIFY(!QFile::exists(dir.filePath("keep")));
   }
@@ -90,10 +84,7 @@ class RealDialogsTest : public QObject {
     test::Gui gui;
     TUserInterface::Hooks().ExecDialog = nullptr;
     TMorphFrame& f = *gui.Frame;
-    const QString examples = QStringLiteral(QUELVANE_EXAMPLES);
-    f.StartView->LoadPicture(examples + "/start24.bmp");
-    f.FinalView->LoadPicture(examples + "/final24.bmp");
-    f.Mesh->Load((examples + "/faces.mrf").toStdString());
+    test::LoadExample(f);
     f.Client()->setActiveSubWindow(f.ResultView->SubWindow());
     int first = 0;
     QString text;
@@ -179,18 +170,17 @@ class RealDialogsTest : public QObject {
         }
         text = label->text();
         room = label->contentsRect().width() - 2 * label->margin();
-      } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
-        QStyleOptionButton option;
-        option.initFrom(box);
-        option.text = box->text();
-        text = box->text();
-        room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
-      } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+      } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        // The room the style leaves a check box's or a push button's text.
         QStyleOptionButton option;
         option.initFrom(button);
         option.text = button->text();
         text = button->text();
-        room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+        const bool check = qobject_cast<QCheckBox*>(w);
+        room = button->style()
+                   ->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option,
+                                    button)
+                   .width();
       } else {
         continue;
       }
