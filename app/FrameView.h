@@ -7,10 +7,9 @@
 #include <QTimer>
 
 #include "app/AnimWindow.h"
+#include "app/ViewHost.h"
 
 namespace quelvane {
-
-class TMorphFrame;
 
 // How often a drag held still outside a view scrolls it.
 constexpr int DRAG_SCROLL_INTERVAL_MS = 50;
@@ -19,7 +18,7 @@ class TFrameView : public TAnimWindow {
   Q_OBJECT
 
  public:
-  TFrameView(TMorphFrame& frame, const char* name, QWidget* parent = nullptr);
+  TFrameView(TViewHost& frame, const char* name, QWidget* parent = nullptr);
   std::int16_t GetFrame() const { return Frame; }
 
   // The hit rectangle in mesh units around a point of the client area.
@@ -47,7 +46,7 @@ class TFrameView : public TAnimWindow {
   void ScrollTowards(const QPoint& pointer);
   void DragTo(const QPoint& pointer);
 
-  TMorphFrame& MainFrame;
+  TViewHost& MainFrame;
   QTimer DragScroll;
   QPoint DragPointer;
 };

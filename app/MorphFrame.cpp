@@ -72,11 +72,11 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
     return LPARAM{0};
   });
   Responses.Add(WM_STOP, [this](WPARAM, LPARAM) {
-    if (Generating != 0) StopResultRun();
+    if (IsGenerating()) StopResultRun();
     return LPARAM{0};
   });
   Responses.Add(WM_INTERPOLATE, [this](WPARAM, LPARAM l) {
-    if (Generating == 0 && Mesh)
+    if (!IsGenerating() && Mesh)
       Mesh->Interpolate(static_cast<std::int16_t>(LowWord(l)), static_cast<std::int16_t>(HighWord(l)));
     return LPARAM{0};
   });
@@ -317,7 +317,7 @@ void TMorphFrame::ShutDown() {
   THelpViewer::WinHelp(HelpPath, HELP_QUIT);
   // A run still going would draw from the project after it is gone, and a
   // run or a play ended later would write captions of half-destroyed windows.
-  if (Generating != 0) StopResultRun();
+  if (IsGenerating()) StopResultRun();
   for (TFrameView* view : {StartView, FinalView, BackgroundView})
     if (view) view->StopPlaying();
   Mesh.reset();

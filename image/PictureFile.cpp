@@ -8,9 +8,9 @@ bool TPictureFile::Write(const std::string&, const TDib&) { return false; }
 
 std::unique_ptr<TDib> TPictureFile::Read(const std::string&) { return nullptr; }
 
-bool TPictureFile::WriteFile(const std::string& path, const std::function<bool(TByteSink&)>& write,
-                             const char* message) {
-  TSafeFile file(path);
+bool TPictureFile::WriteFile(const std::string& path, const std::function<bool(TByteSink&)>& write, const char* message,
+                             TDurability durability) {
+  TSafeFile file(path, durability);
   if (!file.Open() || !write(file) || !file.Commit()) {
     MessageBox(message);
     return false;

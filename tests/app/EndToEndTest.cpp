@@ -127,8 +127,8 @@ class EndToEndTest : public QObject {
 
     AnswerNumbers({"1", "3"});
     test::ChooseMenu(&f, "&Animator", warp ? "&Warp From..To" : "&Morph From..To");
-    QCOMPARE(f.Generating, std::int16_t{1});
-    QVERIFY(QTest::qWaitFor([&] { return f.Generating == 0; }, 30000));
+    QVERIFY(f.IsGenerating());
+    QVERIFY(QTest::qWaitFor([&] { return !f.IsGenerating(); }, 30000));
     QVERIFY2(gui.Messages.isEmpty(), qPrintable(gui.Messages.join('\n')));
 
     const QStringList frames{"00000000.tga", "00000001.tga", "00000002.tga"};

@@ -33,11 +33,11 @@ class FrameTest : public QObject {
     QCOMPARE(f.ResultView->Caption(), QStringLiteral("Result:1"));
     QCOMPARE(f.StartView->SubWindow()->windowTitle(), QStringLiteral("Start:1"));
     QCOMPARE(f.ActiveChild(), static_cast<TPictureWindow*>(f.StartView));
-    QCOMPARE(f.Frames, std::int16_t{30});
+    QCOMPARE(f.FrameCount(), std::int16_t{30});
     QVERIFY(f.Mesh);
     QCOMPARE(f.Mesh->FrameCount(), std::int16_t{30});
-    QCOMPARE(f.Generating, std::int16_t{0});
-    QCOMPARE(f.Playing, std::int16_t{0});
+    QVERIFY(!f.IsGenerating());
+    QVERIFY(!f.IsPlaying());
     // Tiled: the four children share the client without overlapping.
     const auto children = f.Client()->subWindowList();
     QCOMPARE(children.size(), 4);
@@ -251,7 +251,7 @@ class FrameTest : public QObject {
 
   void helpIndexOpensTheHelpAndExitClosesIt() {
     test::Gui gui;
-    QVERIFY(gui.Frame->HelpPath.endsWith("/quelvane.hlp"));
+    QVERIFY(gui.Frame->HelpFile().endsWith("/quelvane.hlp"));
     gui.Frame->DispatchCommand(CM_HELPINDEX);
     QTextBrowser* help = THelpViewer::Window();
     QVERIFY(help && help->isVisible());
@@ -285,14 +285,14 @@ class FrameTest : public QObject {
     PostMessage(f.BackgroundView, WM_PLAY, 0, MakeLong(0, 29));
     f.DispatchCommand(CM_HELPINDEX);
     test::Gui::Settle();
-    QCOMPARE(f.Generating, std::int16_t{1});
-    QCOMPARE(f.Playing, std::int16_t{1});
+    QVERIFY(f.IsGenerating());
+    QVERIFY(f.IsPlaying());
     if (how == "Exit") test::ChooseMenu(&f, "&File", "E&xit");
     if (how == "close") f.close();
     if (how == "window") f.windowHandle()->close();
     QVERIFY(!f.isVisible());
-    QCOMPARE(f.Generating, std::int16_t{0});
-    QCOMPARE(f.Playing, std::int16_t{0});
+    QVERIFY(!f.IsGenerating());
+    QVERIFY(!f.IsPlaying());
     QVERIFY(!THelpViewer::Window());
     QVERIFY(!f.Mesh);
     const auto written = QDir(dir.Path()).entryList(QDir::Files);
@@ -345,7 +345,7 @@ class FrameTest : public QObject {
     f.StartView->SetFrame(4);
     gui.Answer = test::Type({{ID_VALUE, "43"}});
     f.DispatchCommand(CM_FILENEW);
-    QCOMPARE(f.Frames, std::int16_t{30});
+    QCOMPARE(f.FrameCount(), std::int16_t{30});
     QCOMPARE(f.Mesh->FrameCount(), std::int16_t{30});
     QCOMPARE(f.StartView->Caption(), QStringLiteral("Start:5"));
     QCOMPARE(f.FinalView->Caption(), QStringLiteral("Final:30"));
@@ -357,13 +357,16 @@ class FrameTest : public QObject {
 
   void newIsRefusedWhileBusy() {
     test::Gui gui;
-    gui.Frame->Playing = 1;
+    gui.PlayStart(true);
+    QVERIFY(gui.Frame->IsPlaying());
     gui.Frame->DispatchCommand(CM_FILENEW);
-    gui.Frame->Playing = 0;
-    gui.Frame->Generating = 1;
+    gui.PlayStart(false);
+    gui.PretendGenerating(true);
     gui.Frame->DispatchCommand(CM_FILENEW);
-    gui.Frame->Generating = 0;
+    gui.PretendGenerating(false);
     QVERIFY(gui.DialogCaptions.isEmpty());
+    gui.Frame->DispatchCommand(CM_FILENEW);  // idle again: the dialog opens
+    QCOMPARE(gui.DialogCaptions, QStringList{"Set the amount of frames"});
   }
 
   void captionsFollowTheModeAndFrame() {

@@ -125,7 +125,7 @@ class RealDialogsTest : public QObject {
         QCOMPARE(f.ResultView->Dib->Width(), std::int16_t(taken ? 64 : 320));
         break;
       case CM_MORPH:
-        QCOMPARE(f.Generating, std::int16_t(taken ? 1 : 0));
+        QCOMPARE(f.IsGenerating(), taken);
         if (taken) QCOMPARE(f.ResultView->Caption(), QStringLiteral("Animating:30"));
         PostMessage(&f, WM_STOP);
         test::Gui::Settle();
