@@ -68,9 +68,9 @@ class RealDialogsTest : public QObject {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("taken");
     for (const auto& [name, command] : std::vector<std::pair<const char*, int>>{{"GetInteger", CM_POINTSIZE},
-                                                                              {"GetPoint", CM_RESOLUTION},
-                                                                              {"MorphOptions", CM_MORPH},
-                                                                              {"Window options", CM_WINDOWOPTIONS}}) {
+                                                                                {"GetPoint", CM_RESOLUTION},
+                                                                                {"MorphOptions", CM_MORPH},
+                                                                                {"Window options", CM_WINDOWOPTIONS}}) {
       QTest::addRow("%s Return", name) << command << int{Qt::Key_Return} << true;
       QTest::addRow("%s Enter", name) << command << int{Qt::Key_Enter} << true;
       QTest::addRow("%s Escape", name) << command << int{Qt::Key_Escape} << false;
@@ -89,10 +89,18 @@ class RealDialogsTest : public QObject {
     int first = 0;
     QString text;
     switch (command) {
-      case CM_POINTSIZE: first = ID_VALUE, text = "9"; break;
-      case CM_RESOLUTION: first = ID_X, text = "64"; break;
-      case CM_MORPH: first = ID_FROM, text = "30"; break;
-      default: first = ID_ZOOMX, text = "9"; break;
+      case CM_POINTSIZE:
+        first = ID_VALUE, text = "9";
+        break;
+      case CM_RESOLUTION:
+        first = ID_X, text = "64";
+        break;
+      case CM_MORPH:
+        first = ID_FROM, text = "30";
+        break;
+      default:
+        first = ID_ZOOMX, text = "9";
+        break;
     }
     bool shown = false, stillOpen = false;
     test::WhenModal<TDialog>([&](TDialog* d) {
@@ -177,10 +185,10 @@ class RealDialogsTest : public QObject {
         option.text = button->text();
         text = button->text();
         const bool check = qobject_cast<QCheckBox*>(w);
-        room = button->style()
-                   ->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option,
-                                    button)
-                   .width();
+        room =
+            button->style()
+                ->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, button)
+                .width();
       } else {
         continue;
       }
@@ -188,11 +196,11 @@ class RealDialogsTest : public QObject {
       if (text.isEmpty()) continue;
       const int needed = w->fontMetrics().horizontalAdvance(text);
       QVERIFY2(needed <= room, qPrintable(QStringLiteral("\"%1\" needs %2 pixels of %3 at %4 %5pt")
-                                               .arg(text)
-                                               .arg(needed)
-                                               .arg(room)
-                                               .arg(QFontInfo(w->font()).family())
-                                               .arg(w->font().pointSizeF())));
+                                              .arg(text)
+                                              .arg(needed)
+                                              .arg(room)
+                                              .arg(QFontInfo(w->font()).family())
+                                              .arg(w->font().pointSizeF())));
       ++measured;
     }
     QVERIFY(measured > 0);
@@ -204,11 +212,16 @@ class RealDialogsTest : public QObject {
   void smallDialogsAreWideEnoughForTheirCaptions_data() {
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("frames") << "GetInteger" << "Set the amount of frames";
-    QTest::newRow("point size") << "GetInteger" << "Set new point size";
-    QTest::newRow("resolution") << "GetPoint" << "Set output resolution";
-    QTest::newRow("Morph") << "MorphOptions" << "Morph";
-    QTest::newRow("Warp") << "MorphOptions" << "Warp";
+    QTest::newRow("frames") << "GetInteger"
+                            << "Set the amount of frames";
+    QTest::newRow("point size") << "GetInteger"
+                                << "Set new point size";
+    QTest::newRow("resolution") << "GetPoint"
+                                << "Set output resolution";
+    QTest::newRow("Morph") << "MorphOptions"
+                           << "Morph";
+    QTest::newRow("Warp") << "MorphOptions"
+                          << "Warp";
   }
 
   void smallDialogsAreWideEnoughForTheirCaptions() {

@@ -92,12 +92,12 @@ TEST_F(MeshRepaint, PickingPointsRepaintsThemAndTheTriangleTheyMake) {
   PickAt(2, *A);  // taken out again
   PickAt(2, *A);
   PickAt(2, *C);
-  EXPECT_EQ(Owner.Calls,
-            (std::vector<std::string>{APlace(), BPlace(), APlace(), APlace(), CPlace(), Shape({
-                                                                                          TRect16{10, 10, 101, 101},
-                                                                                          TRect16{10, 20, 111, 111},
-                                                                                          TRect16{10, 30, 121, 121},
-                                                                                      })}));
+  EXPECT_EQ(Owner.Calls, (std::vector<std::string>{APlace(), BPlace(), APlace(), APlace(), CPlace(),
+                                                   Shape({
+                                                       TRect16{10, 10, 101, 101},
+                                                       TRect16{10, 20, 111, 111},
+                                                       TRect16{10, 30, 121, 121},
+                                                   })}));
   EXPECT_EQ(Mesh->TriangleCount(), 1);
 }
 
@@ -118,8 +118,7 @@ TEST_F(MeshRepaint, DeleteRepaintsEachTriangleItTakesThenThePoint) {
   Mesh->Select(0, *B);
   Owner.Calls.clear();
   Mesh->DeleteSelected();
-  const std::string bcd =
-      Shape({TRect16{10, 100, 201, 201}, TRect16{10, 100, 201, 201}, TRect16{10, 100, 201, 201}});
+  const std::string bcd = Shape({TRect16{10, 100, 201, 201}, TRect16{10, 100, 201, 201}, TRect16{10, 100, 201, 201}});
   EXPECT_EQ(Owner.Calls, (std::vector<std::string>{TrianglePlace(), bcd}));
   EXPECT_EQ(Mesh->TriangleCount(), 1);
   Owner.Calls.clear();
