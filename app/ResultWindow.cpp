@@ -27,7 +27,7 @@ bool TResultWindow::StartGenerating(const TDib* start, const TDib* final, const 
 }
 
 void TResultWindow::AdoptPicture(std::unique_ptr<TDib> picture) {
-  if (picture->BitCount() != 24) {
+  if (!dynamic_cast<TDib24*>(picture.get())) {
     auto converted = std::make_unique<TDib24>(picture->Width(), picture->Height());
     if (converted->IsEmpty()) {
       TUserInterface::ShowMessage(QStringLiteral("Couldn't create a bitmap from the file"));

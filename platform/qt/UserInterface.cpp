@@ -27,8 +27,6 @@ void TUserInterface::ShowMessage(const QString& text, const QString& caption) {
 
 namespace {
 
-QString Filter(const TFileRequest& r) { return r.FilterName + " (" + r.Pattern + ")"; }
-
 QString WithExtension(QString path, const TFileRequest& r) {
   if (!r.DefaultExtension.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += "." + r.DefaultExtension;
   return path;
@@ -38,7 +36,7 @@ QString WithExtension(QString path, const TFileRequest& r) {
 // an opened file exists, whether a saved one would replace another) is the
 // name the program then uses.
 std::optional<QString> AskFile(const TFileRequest& request, bool forSaving) {
-  QFileDialog dialog(request.Owner, QString(), QString(), Filter(request));
+  QFileDialog dialog(request.Owner, QString(), QString(), FileDialogFilter(request));
   dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setDefaultSuffix(request.DefaultExtension);
@@ -50,6 +48,12 @@ std::optional<QString> AskFile(const TFileRequest& request, bool forSaving) {
 }
 
 }  // namespace
+
+QString FileDialogFilter(const TFileRequest& r) {
+  QStringList filters = r.FiltersBefore;
+  filters << r.FilterName + " (" + r.Pattern + ")";
+  return filters.join(";;");
+}
 
 std::optional<QString> TUserInterface::AskOpenFile(const TFileRequest& request) {
   if (Hooks().OpenFile) return Hooks().OpenFile(request);

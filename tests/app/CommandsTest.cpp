@@ -18,8 +18,6 @@ class CommandsTest : public QObject {
  private:
   const QString Examples = QStringLiteral(QUELVANE_EXAMPLES);
 
-  using InDirectory = test::InDirectory;
-
  private slots:
   void openingAProjectAdoptsItsFrames() {
     test::Gui gui;
@@ -141,7 +139,7 @@ class CommandsTest : public QObject {
 
   void morphFromToRunsOnTheTimerAndWritesTheFrames() {
     test::Gui gui;
-    InDirectory dir;
+    test::InDirectory dir;
     TMorphFrame& f = *gui.Frame;
     f.StartView->LoadPicture(Examples + "/start8.bmp");
     f.Client()->setActiveSubWindow(f.FinalView->SubWindow());
@@ -170,7 +168,7 @@ class CommandsTest : public QObject {
   // frame once uncovered, as a fresh render of the picture does.
   void theResultWindowShowsTheWholeFrameAfterBeingPartlyCovered() {
     test::Gui gui;
-    InDirectory dir;
+    test::InDirectory dir;
     TMorphFrame& f = *gui.Frame;
     test::LoadExample(f);
     gui.Answer = test::Type({{ID_X, "64"}, {ID_Y, "40"}});
@@ -217,7 +215,7 @@ class CommandsTest : public QObject {
   void aPictureOpenedIntoTheResultWindowIsDrawnOver() {
     QFETCH(QString, file);
     test::Gui gui;
-    InDirectory dir;
+    test::InDirectory dir;
     TMorphFrame& f = *gui.Frame;
     f.StartView->LoadPicture(Examples + "/final24.bmp");
     f.FinalView->LoadPicture(Examples + "/final24.bmp");
@@ -249,7 +247,7 @@ class CommandsTest : public QObject {
 
   void stopEndsARunAtOnce() {
     test::Gui gui;
-    InDirectory dir;
+    test::InDirectory dir;
     TMorphFrame& f = *gui.Frame;
     test::LoadExample(f);
     PostMessage(&f, WM_WARPFRAME, 3, 0);

@@ -62,7 +62,7 @@ class FrameTest : public QObject {
     QTest::addColumn<QStringList>("items");
     QTest::newRow("File") << "&File"
                           << QStringList{"&New..=24329", "&Open...=24330", "&Save=24333", "Save &as...=24334", "-",
-                                         "Open Picture...=36", "-", "E&xit=24340"};
+                                         "Open Picture...=36", "Export &video...=40", "-", "E&xit=24340"};
     QTest::newRow("Animator") << "&Animator"
                               << QStringList{"&Morph From..To=2", "&Warp From..To=3", "Set &resolution...=10"};
     QTest::newRow("Config") << "&Config"
@@ -295,9 +295,9 @@ class FrameTest : public QObject {
     QVERIFY(!f.IsPlaying());
     QVERIFY(!THelpViewer::Window());
     QVERIFY(!f.Mesh);
-    const auto written = QDir(dir.Path()).entryList(QDir::Files);
+    const QStringList written = dir.Files();
     QTest::qWait(100);
-    QCOMPARE(QDir(dir.Path()).entryList(QDir::Files), written);
+    QCOMPARE(dir.Files(), written);
   }
 
   void closingTheFrameEndsTheProgramEvenWithTheHelpOpen() {

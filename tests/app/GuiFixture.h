@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QString>
@@ -79,6 +80,21 @@ class Gui {
   std::function<int(TDialog&)> Answer;
 };
 
+// The current directory, a fresh one, for a test that writes frames there.
+class InDirectory {
+ public:
+  InDirectory() : Home(QDir::currentPath()) { QDir::setCurrent(Dir.path()); }
+  ~InDirectory() { QDir::setCurrent(Home); }
+  QString File(const QString& name) const { return Dir.filePath(name); }
+  QString Path() const { return Dir.path(); }
+  bool IsEmpty() const { return QDir(Dir.path()).isEmpty(); }
+  QStringList Files() const { return QDir(Dir.path()).entryList(QDir::Files); }
+
+ private:
+  QTemporaryDir Dir;
+  QString Home;
+};
+
 // Ok with the given texts in the given controls.
 inline std::function<int(TDialog&)> Type(std::vector<std::pair<int, QString>> fields) {
   return [fields](TDialog& d) {
@@ -95,20 +111,6 @@ inline void LoadExample(TMorphFrame& frame) {
   frame.FinalView->LoadPicture(examples + "/final24.bmp");
   frame.Mesh->Load((examples + "/faces.mrf").toStdString());
 }
-
-// The current directory, for a test that writes frames there.
-class InDirectory {
- public:
-  InDirectory() : Home(QDir::currentPath()) { QDir::setCurrent(Dir.path()); }
-  ~InDirectory() { QDir::setCurrent(Home); }
-  QString File(const QString& name) const { return Dir.filePath(name); }
-  QString Path() const { return Dir.path(); }
-  bool IsEmpty() const { return QDir(Dir.path()).isEmpty(); }
-
- private:
-  QTemporaryDir Dir;
-  QString Home;
-};
 
 inline QByteArray Contents(const QString& path) {
   QFile f(path);
