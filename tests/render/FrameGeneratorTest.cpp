@@ -8,6 +8,7 @@
 #include <random>
 
 #include "render/BatchRenderer.h"
+#include "render/TargaFile.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/BitmapBytes.h"
 #include "tests/support/TestFiles.h"
@@ -373,6 +374,37 @@ TEST(BatchRenderer, MatchesTheGeneratorForEveryThreadCount) {
               << "frame " << f << ", " << threads << " threads";
       }
     }
+}
+
+// Each finished frame is handed over whole and in order while the files are
+// written on their own thread; a false answer stops the run after the frame
+// it was given, whose file is still written.
+TEST(BatchRenderer, HandsOverEachFrameInOrderAndStopsWhenAsked) {
+  MeshBuilder b(6);
+  b.Random(20, 40, 6);
+  auto start = Gradient(40, 30, 5);
+  auto final = Gradient(70, 20, 200);
+  TempDir dir;
+  TDib24 result(80, 50);
+  TBatchJob job = Job(*start, *final, *b.Mesh, 0, 5, dir.Path.string());
+  job.Threads = 4;
+  job.PixelsPerThread = 1;
+  std::vector<std::string> handed;
+  job.FrameDone = [&](const TDib24& frame) {
+    std::string bytes;
+    for (int y = 0; y < frame.Height(); ++y)
+      bytes.append(reinterpret_cast<const char*>(frame.Row(y)), 3 * static_cast<std::size_t>(frame.Width()));
+    handed.push_back(bytes);
+    return handed.size() < 3;
+  };
+  const TBatchResult r = RenderFrames(job, result);
+  EXPECT_TRUE(r.Stopped);
+  EXPECT_EQ(r.FramesWritten, 3);
+  ASSERT_EQ(handed.size(), 3u);
+  for (std::int16_t f = 0; f < 3; ++f)
+    EXPECT_EQ(test::ReadFile(FrameFileName(f, dir.Path.string())).substr(TTargaFile::HeaderSize), handed[f])
+        << "frame " << f;
+  EXPECT_FALSE(std::filesystem::exists(FrameFileName(3, dir.Path.string())));
 }
 
 TEST(FrameFileName, IsTheZeroPaddedFrameNumber) {
