@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev
   python3-pil            # independent Targa reader for the tests
   xvfb xauth             # a real X server for the desktop test
+  clang libclang-rt-14-dev  # libFuzzer and the sanitizers for the fuzz targets
 )
 
 missing=()
