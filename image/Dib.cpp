@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 #include <utility>
-#include <vector>
 
 namespace quelvane {
 namespace {
@@ -130,12 +129,17 @@ void TDib::CopyResampled(const TDib& src) {
   if (IsEmpty() || src.IsEmpty()) return;
   const std::int16_t dw = Width(), dh = Height();
   const std::int16_t sw = src.Width(), sh = src.Height();
-  std::vector<std::int16_t> column(static_cast<std::size_t>(dw));
-  for (std::int32_t i = 0; i < dw; ++i) column[i] = static_cast<std::int16_t>(std::int32_t{sw} * i / dw);
+  auto sourceColumn = [&](std::int32_t i) { return static_cast<std::int16_t>(std::int32_t{sw} * i / dw); };
+  // The table only saves a division per pixel: without memory for it the
+  // columns are computed where they are needed, with the same result.
+  std::unique_ptr<std::int16_t[]> column(new (std::nothrow) std::int16_t[static_cast<std::size_t>(dw)]);
+  if (column)
+    for (std::int32_t i = 0; i < dw; ++i) column[i] = sourceColumn(i);
   for (std::int32_t j = 0; j < dh; ++j) {
     const auto sy = static_cast<std::int16_t>(std::int32_t{sh} * j / dh);
     for (std::int32_t i = 0; i < dw; ++i)
-      WritePixel(static_cast<std::int16_t>(i), static_cast<std::int16_t>(j), src.ReadPixel(column[i], sy));
+      WritePixel(static_cast<std::int16_t>(i), static_cast<std::int16_t>(j),
+                 src.ReadPixel(column ? column[i] : sourceColumn(i), sy));
   }
 }
 

@@ -1,12 +1,13 @@
 #include "render/BatchRenderer.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <thread>
 #include <vector>
 
 #include "render/FrameGenerator.h"
 #include "render/MorphRenderer.h"
-#include "render/TargaFile.h"
 
 namespace quelvane {
 
@@ -18,7 +19,12 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
 
   const int height = result.Height();
   const int bands = std::clamp(job.Threads, 1, height);
-  std::vector<TMorphRenderer> renderers(static_cast<std::size_t>(bands));
+  std::vector<TMorphRenderer> renderers;
+  try {
+    renderers.resize(static_cast<std::size_t>(bands));
+  } catch (const std::bad_alloc&) {
+    return outcome;
+  }
   for (auto& r : renderers) {
     if (!r.Begin(*job.Start, *job.Final, result, mesh, job.Kind)) return outcome;
     r.MarksBitsChanged = false;
@@ -35,19 +41,19 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
       for (int t = 0; t < mesh.TriangleCount(); ++t)
         renderers[band].RenderTriangle(static_cast<std::int16_t>(frame), mesh.Triangle(t), rowBegin, rowEnd);
     };
-    if (bands == 1) {
-      drawBand(0);
-    } else {
-      std::vector<std::thread> workers;
+    // Bands that get no thread of their own (none can be had) are drawn here.
+    std::vector<std::thread> workers;
+    int threaded = 1;
+    try {
       workers.reserve(static_cast<std::size_t>(bands - 1));
-      for (int band = 1; band < bands; ++band) workers.emplace_back(drawBand, band);
-      drawBand(0);
-      for (auto& w : workers) w.join();
+      for (; threaded < bands; ++threaded) workers.emplace_back(drawBand, threaded);
+    } catch (const std::exception&) {
     }
+    drawBand(0);
+    for (auto& w : workers) w.join();
+    for (int band = threaded; band < bands; ++band) drawBand(band);
     result.BitsChanged = 1;
-    const std::string path = FrameFileName(static_cast<std::int16_t>(frame), job.OutputDir);
-    if (job.WritingFile) job.WritingFile(path);
-    if (TTargaFile().Write(path, result)) {
+    if (WriteFrame(static_cast<std::int16_t>(frame), job.OutputDir, result, job.WritingFile)) {
       ++outcome.FramesWritten;
     } else {
       ++outcome.FramesFailed;

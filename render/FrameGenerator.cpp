@@ -1,6 +1,9 @@
 #include "render/FrameGenerator.h"
 
 #include <cstdio>
+#include <new>
+
+#include "platform/MessageSink.h"
 
 #include "render/TargaFile.h"
 
@@ -11,6 +14,18 @@ std::string FrameFileName(std::int16_t frame, const std::string& dir) {
   std::snprintf(name, sizeof name, "%08d.tga", frame);
   if (dir.empty()) return name;
   return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+bool WriteFrame(std::int16_t frame, const std::string& dir, const TDib& picture,
+                const std::function<void(const std::string& path)>& writing) {
+  try {
+    const std::string path = FrameFileName(frame, dir);
+    if (writing) writing(path);
+    return TTargaFile().Write(path, picture);
+  } catch (const std::bad_alloc&) {
+    MessageBox(MsgCantWriteTarga);
+    return false;
+  }
 }
 
 TFrameGenerator::~TFrameGenerator() {
@@ -50,7 +65,7 @@ void TFrameGenerator::WMTimer() {
     Renderer.RenderTriangle(Frame_, *Triangle);
     Host.InvalidateMeshRect(Triangle->Bounds(Frame_));
   } else {
-    TTargaFile().Write(FrameFileName(Frame_, OutputDir), *Host.ResultPicture());
+    WriteFrame(Frame_, OutputDir, *Host.ResultPicture());
     if (!Running()) {  // stopped while the write's message was up
       InTick = false;
       return;

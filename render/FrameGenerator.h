@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "image/Dib.h"
@@ -32,6 +33,12 @@ class TGeneratorHost {
 
 // "%08d.tga", in dir when one is given.
 std::string FrameFileName(std::int16_t frame, const std::string& dir = "");
+
+// Writes a frame's Targa file into dir, first telling writing (if given) the
+// path. False, with the user told, when it could not be written completely,
+// also for lack of memory; no part of the file is left.
+bool WriteFrame(std::int16_t frame, const std::string& dir, const TDib& picture,
+                const std::function<void(const std::string& path)>& writing = {});
 
 class TFrameGenerator {
  public:

@@ -1,14 +1,16 @@
 #include "render/SpanTable.h"
 
 #include <algorithm>
+#include <new>
 
 namespace quelvane {
 
 TSpanTable::TSpanTable(std::int16_t width, std::int16_t height)
     : Width(width),
       Height(height),
-      MinX(new std::int16_t[static_cast<std::size_t>(std::max<std::int16_t>(height, 0))]),
-      MaxX(new std::int16_t[static_cast<std::size_t>(std::max<std::int16_t>(height, 0))]) {}
+      // Without memory the arrays stay null, for the owner to see.
+      MinX(new (std::nothrow) std::int16_t[static_cast<std::size_t>(std::max<std::int16_t>(height, 0))]),
+      MaxX(new (std::nothrow) std::int16_t[static_cast<std::size_t>(std::max<std::int16_t>(height, 0))]) {}
 
 void TSpanTable::Reset() {
   std::fill_n(MinX.get(), Height, EmptyMinX);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ using Check = std::string (*)(const std::uint8_t*, std::size_t);
 struct Target {
   const char* Name;
   Check Run;
+  friend std::ostream& operator<<(std::ostream& out, const Target& t) { return out << t.Name; }
 };
 
 const Target Targets[] = {
@@ -29,7 +31,7 @@ const Target Targets[] = {
 // The seeds, then the findings kept in tests/data/fuzz/<target>/.
 std::vector<std::filesystem::path> Inputs(const std::string& target) {
   std::vector<std::filesystem::path> files;
-  for (const std::string dir : {std::string(QUELVANE_FUZZ_CORPUS) + "/" + target,
+  for (const std::string& dir : {std::string(QUELVANE_FUZZ_CORPUS) + "/" + target,
                                 std::string(QUELVANE_TEST_DATA) + "/fuzz/" + target}) {
     if (!std::filesystem::is_directory(dir)) continue;
     for (const auto& e : std::filesystem::directory_iterator(dir))
