@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once as a normal build, once with
-# AddressSanitizer and UndefinedBehaviorSanitizer (any report fails).
-# Set QUELVANE_QUICK=1 to skip the sanitizer build.
+# AddressSanitizer and UndefinedBehaviorSanitizer (any report fails), then
+# every fuzz target for QUELVANE_FUZZ_SECONDS (default 60; any finding
+# fails). Set QUELVANE_QUICK=1 to skip the sanitizer build and the fuzzing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -20,4 +21,8 @@ if [ "${QUELVANE_QUICK:-0}" != 1 ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS=suppressions="$root/tests/lsan.supp"
   run_suite "$root/build-sanitize" -DQUELVANE_SANITIZE=ON -DQUELVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  seconds=${QUELVANE_FUZZ_SECONDS:-60}
+  if [ "$seconds" != 0 ]; then
+    "$root/scripts/fuzz.sh" "$seconds"
+  fi
 fi

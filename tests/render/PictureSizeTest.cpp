@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,7 @@ struct TinyCase {
   bool Triangle;
   std::int16_t Mode, Frame;  // of 3 frames
   TRgb Want;                 // every output pixel
+  friend std::ostream& operator<<(std::ostream& out, const TinyCase& c) { return out << c.what; }
 };
 
 constexpr TRgb S{200, 100, 50}, S2{1, 2, 3}, F{0, 50, 250}, C{9, 99, 199};
