@@ -17,6 +17,7 @@
 #include "fuzz/FuzzInput.h"
 #include "render/BatchRenderer.h"
 #include "render/FrameGenerator.h"
+#include "tests/support/QuietHost.h"
 
 namespace quelvane::fuzz {
 namespace {
@@ -58,20 +59,6 @@ std::unique_ptr<TDib> MakePicture(TFuzzInput& in, int depth) {
   if (!dib || dib->IsEmpty()) std::abort();
   return dib;
 }
-
-class THost : public TGeneratorHost {
- public:
-  THost(std::int16_t w, std::int16_t h) : Result(w, h) {}
-  TDib* ResultPicture() override { return &Result; }
-  void SetTimer(int, int) override {}
-  void KillTimer(int) override {}
-  void UpdateCaption(std::int16_t, std::int16_t) override {}
-  void InvalidateMeshRect(const TRect16&) override {}
-  void InvalidateAll() override {}
-  void ChangeGenerating(int delta) override { Generating += delta; }
-  TDib24 Result;
-  int Generating = 0;
-};
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -155,7 +142,7 @@ std::string CheckRender(const std::uint8_t* data, std::size_t size) {
   }
 
   // The generator, one step per tick.
-  THost host(outW, outH);
+  test::QuietHost host(outW, outH);
   TFrameGenerator generator(host);
   generator.OutputDir = dirs[2];
   if (!generator.StartGenerating(start.get(), final.get(), background.get(), *mesh, from, to, mode))

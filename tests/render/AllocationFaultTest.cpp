@@ -13,6 +13,7 @@
 #include "render/FrameGenerator.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/AllocationFaults.h"
+#include "tests/support/QuietHost.h"
 #include "tests/support/TestFiles.h"
 
 namespace quelvane {
@@ -23,21 +24,7 @@ using test::FailAllocation;
 using test::QuietSink;
 using test::Gradient;
 using test::MeshBuilder;
-
-// A host that allocates nothing itself.
-class QuietHost : public TGeneratorHost {
- public:
-  TDib* ResultPicture() override { return &Result; }
-  void SetTimer(int, int) override { ++Timers; }
-  void KillTimer(int) override { --Timers; }
-  void UpdateCaption(std::int16_t, std::int16_t) override {}
-  void InvalidateMeshRect(const TRect16&) override {}
-  void InvalidateAll() override {}
-  void ChangeGenerating(int delta) override { Generating += delta; }
-  TDib24 Result{24, 18};
-  int Generating = 0, Timers = 0;
-};
-
+using test::QuietHost;
 
 struct Outcome {
   bool Threw = false;
@@ -60,28 +47,6 @@ Outcome WithAllocationFailing(long n, Op op) {
   return o;
 }
 
-class RenderStart : public ::testing::TestWithParam<bool> {
- protected:
-  RenderStart() { B.Random(8, 10, 5); }
-  // The three frames a run without faults writes.
-  std::vector<std::string> Frames(const TDib* background) {
-    QuietHost host;
-    TFrameGenerator g(host);
-    g.OutputDir = Dir.Path.string();
-    EXPECT_TRUE(g.StartGenerating(Start.get(), Final.get(), background, *B.Mesh, 0, 2, MODE_MORPH));
-    while (g.Running()) g.WMTimer();
-    std::vector<std::string> frames;
-    for (std::int16_t f = 0; f < 3; ++f) frames.push_back(test::ReadFile(FrameFileName(f, g.OutputDir)));
-    return frames;
-  }
-
-  MeshBuilder B{3};
-  std::unique_ptr<TDib24> Start = Gradient(16, 12, 1);
-  std::unique_ptr<TDib24> Final = Gradient(10, 20, 2);
-  std::unique_ptr<TDib24> Background = Gradient(9, 7, 3);
-  test::TempDir Dir;
-};
-
 // Each frame file is either missing, with the user told, or the frame.
 void ExpectFramesWrittenOrReported(const std::filesystem::path& dir, const std::vector<std::string>& want, int shown,
                                    long n) {
@@ -99,15 +64,53 @@ void ExpectFramesWrittenOrReported(const std::filesystem::path& dir, const std::
     EXPECT_EQ(e.path().extension(), ".tga") << "left behind: " << e.path() << ", allocation " << n;
 }
 
+class RenderStart : public ::testing::TestWithParam<bool> {
+ protected:
+  RenderStart() { B.Random(8, 10, 5); }
+  // The three frames a run without faults writes.
+  std::vector<std::string> Frames(const TDib* background) {
+    QuietHost host(24, 18);
+    TFrameGenerator g(host);
+    g.OutputDir = Dir.Path.string();
+    EXPECT_TRUE(g.StartGenerating(Start.get(), Final.get(), background, *B.Mesh, 0, 2, MODE_MORPH));
+    while (g.Running()) g.WMTimer();
+    std::vector<std::string> frames;
+    for (std::int16_t f = 0; f < 3; ++f) frames.push_back(test::ReadFile(FrameFileName(f, g.OutputDir)));
+    return frames;
+  }
+
+  // A fresh frame directory and message count for the next attempt.
+  void Fresh(QuietSink& sink) {
+    std::filesystem::remove_all(Dir.Path);
+    std::filesystem::create_directories(Dir.Path);
+    sink.Shown = 0;
+  }
+  // A run with allocation n failing threw nothing and kept nothing; if it
+  // started, each frame was written as without faults or reported missing.
+  void ExpectCleanRun(long n, const Outcome& o, bool started, const std::vector<std::string>& want, int shown) {
+    EXPECT_FALSE(o.Threw) << "allocation " << n;
+    EXPECT_EQ(o.Live, 0) << "allocation " << n;
+    if (started) {
+      ExpectFramesWrittenOrReported(Dir.Path, want, shown, n);
+    } else {
+      EXPECT_TRUE(std::filesystem::is_empty(Dir.Path)) << "allocation " << n;
+    }
+  }
+
+  MeshBuilder B{3};
+  std::unique_ptr<TDib24> Start = Gradient(16, 12, 1);
+  std::unique_ptr<TDib24> Final = Gradient(10, 20, 2);
+  std::unique_ptr<TDib24> Background = Gradient(9, 7, 3);
+  test::TempDir Dir;
+};
+
 TEST_P(RenderStart, OfTheGeneratorHappensWholeOrNotAtAll) {
   const TDib* background = GetParam() ? Background.get() : nullptr;
   const std::vector<std::string> want = Frames(background);
   QuietSink sink;
   for (long n = 1;; ++n) {
-    std::filesystem::remove_all(Dir.Path);
-    std::filesystem::create_directories(Dir.Path);
-    sink.Shown = 0;
-    QuietHost host;
+    Fresh(sink);
+    QuietHost host(24, 18);
     TFrameGenerator g(host);
     g.OutputDir = Dir.Path.string();
     bool started = false;
@@ -115,15 +118,9 @@ TEST_P(RenderStart, OfTheGeneratorHappensWholeOrNotAtAll) {
       started = g.StartGenerating(Start.get(), Final.get(), background, *B.Mesh, 0, 2, MODE_MORPH);
       while (g.Running()) g.WMTimer();
     });
-    EXPECT_FALSE(o.Threw) << "allocation " << n;
-    EXPECT_EQ(o.Live, 0) << "allocation " << n;
+    ExpectCleanRun(n, o, started, want, sink.Shown);
     EXPECT_EQ(host.Generating, 0) << "allocation " << n;
     EXPECT_EQ(host.Timers, 0) << "allocation " << n;
-    if (started) {
-      ExpectFramesWrittenOrReported(Dir.Path, want, sink.Shown, n);
-    } else {
-      EXPECT_TRUE(std::filesystem::is_empty(Dir.Path)) << "allocation " << n;
-    }
     if (!AllocationFaults::Injected()) {
       EXPECT_TRUE(started);
       EXPECT_EQ(sink.Shown, 0);
@@ -138,9 +135,7 @@ TEST_P(RenderStart, OfABatchRunWritesOrReportsEveryFrame) {
   const std::vector<std::string> want = Frames(background);
   QuietSink sink;
   for (long n = 1;; ++n) {
-    std::filesystem::remove_all(Dir.Path);
-    std::filesystem::create_directories(Dir.Path);
-    sink.Shown = 0;
+    Fresh(sink);
     TDib24 result(24, 18);
     TBatchJob job;
     job.Start = Start.get();
@@ -153,14 +148,10 @@ TEST_P(RenderStart, OfABatchRunWritesOrReportsEveryFrame) {
     job.OutputDir = Dir.Path.string();
     TBatchResult r;
     const Outcome o = WithAllocationFailing(n, [&] { r = RenderFrames(job, result); });
-    EXPECT_FALSE(o.Threw) << "allocation " << n;
-    EXPECT_EQ(o.Live, 0) << "allocation " << n;
+    ExpectCleanRun(n, o, r.Started, want, sink.Shown);
     if (r.Started) {
       EXPECT_EQ(r.FramesWritten + r.FramesFailed, 3) << "allocation " << n;
       EXPECT_EQ(r.FramesFailed, sink.Shown) << "allocation " << n;
-      ExpectFramesWrittenOrReported(Dir.Path, want, sink.Shown, n);
-    } else {
-      EXPECT_TRUE(std::filesystem::is_empty(Dir.Path)) << "allocation " << n;
     }
     if (!AllocationFaults::Injected()) {
       EXPECT_EQ(r.FramesWritten, 3);

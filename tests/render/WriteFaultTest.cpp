@@ -14,6 +14,7 @@
 #include "render/TargaFile.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/BitmapBytes.h"
+#include "tests/support/QuietHost.h"
 #include "tests/support/TestFiles.h"
 
 namespace quelvane {
@@ -21,24 +22,12 @@ namespace {
 
 using test::Gradient;
 using test::MeshBuilder;
+using test::QuietHost;
 using test::TempDir;
 
 // A 5 × 3 frame: 18 header bytes and 45 pixel bytes.
 constexpr std::int16_t W = 5, H = 3;
 constexpr std::size_t FrameBytes = 18 + 3 * W * H;
-
-class QuietHost : public TGeneratorHost {
- public:
-  TDib* ResultPicture() override { return &Result; }
-  void SetTimer(int, int) override {}
-  void KillTimer(int) override {}
-  void UpdateCaption(std::int16_t, std::int16_t) override {}
-  void InvalidateMeshRect(const TRect16&) override {}
-  void InvalidateAll() override {}
-  void ChangeGenerating(int delta) override { Generating += delta; }
-  TDib24 Result{W, H};
-  int Generating = 0;
-};
 
 class WriteFaults : public ::testing::Test {
  protected:
@@ -110,7 +99,7 @@ TEST_F(WriteFaults, AGeneratorFrameFailingAtAnyByteIsLostAndTheRunGoesOn) {
     const std::string dir = Dir / ("full-at-" + std::to_string(limit));
     std::filesystem::create_directories(dir);
     test::CollectingSink sink;
-    QuietHost host;
+    QuietHost host(W, H);
     TFrameGenerator g(host);
     g.OutputDir = dir;
     ASSERT_TRUE(g.StartGenerating(Start.get(), Final.get(), nullptr, *B.Mesh, 0, 3, MODE_MORPH));
@@ -152,7 +141,7 @@ TEST_F(WriteFaults, AGeneratorRunWhoseDirectoryDisappearsEndsCleanly) {
   const std::string dir = Dir / "frames";
   std::filesystem::create_directories(dir);
   test::CollectingSink sink;
-  QuietHost host;
+  QuietHost host(W, H);
   TFrameGenerator g(host);
   g.OutputDir = dir;
   ASSERT_TRUE(g.StartGenerating(Start.get(), Final.get(), nullptr, *B.Mesh, 0, 3, MODE_WARP));
