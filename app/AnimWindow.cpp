@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/Units.h"
 #include "platform/Wrap.h"
 #include "project/MorphMesh.h"
 
@@ -41,10 +42,10 @@ TRect16 TAnimWindow::MeshRectToWindow(const TRect16& rect) const {
   const std::int32_t w = ZoomWidth, h = ZoomHeight;
   const std::int16_t s = TMorphMesh::PointSize;
   const auto sx = static_cast<std::int16_t>(XPos()), sy = static_cast<std::int16_t>(YPos());
-  const std::int16_t left = Wrap16(Sar32(Mul32(rect.Left, w), 14));
-  const std::int16_t right = Wrap16(Sar32(Mul32(rect.Right, w), 14));
-  const std::int16_t top = Wrap16(Sar32(Mul32(rect.Top, h), 14));
-  const std::int16_t bottom = Wrap16(Sar32(Mul32(rect.Bottom, h), 14));
+  const std::int16_t left = MeshToPixel(rect.Left, w);
+  const std::int16_t right = MeshToPixel(rect.Right, w);
+  const std::int16_t top = MeshToPixel(rect.Top, h);
+  const std::int16_t bottom = MeshToPixel(rect.Bottom, h);
   return {Sub16(Sub16(left, s), sx), Sub16(Sub16(top, s), sy), Sub16(Add16(right, s), sx),
           Sub16(Add16(bottom, s), sy)};
 }

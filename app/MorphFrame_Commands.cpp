@@ -25,7 +25,7 @@ TFileRequest ProjectRequest(QWidget* owner, bool forSaving) {
 }  // namespace
 
 void TMorphFrame::CmFileNew() {
-  if (Generating != 0 || Playing != 0) return;
+  if (IsBusy()) return;
   std::int16_t value = Frames;
   TGetIntegerDialog dialog(this, QStringLiteral("Set the amount of frames"), &value);
   if (dialog.Execute() != IDOK) return;
@@ -42,15 +42,20 @@ void TMorphFrame::CmFileNew() {
 }
 
 void TMorphFrame::CmFileOpen() {
-  if (Generating != 0) return;
+  if (IsGenerating()) return;
   const auto path = TUserInterface::AskOpenFile(ProjectRequest(this, false));
-  if (!path || Generating != 0 || Playing != 0) return;
-  Mesh->Load(path->toStdString());
+  if (path) OpenProject(*path);
+}
+
+bool TMorphFrame::OpenProject(const QString& path) {
+  if (IsBusy()) return false;
+  const bool loaded = Mesh->Load(path.toStdString());
   Frames = Mesh->FrameCount();
   FinalView->SetFrame(static_cast<std::int16_t>(Frames - 1));
   // Views past the new last frame must not read it from the project.
   for (TFrameView* view : {StartView, BackgroundView})
     if (view->GetFrame() > Frames - 1) view->SetFrame(static_cast<std::int16_t>(Frames - 1));
+  return loaded;
 }
 
 void TMorphFrame::CmFileSave() {
@@ -61,7 +66,7 @@ void TMorphFrame::CmFileSave() {
 }
 
 void TMorphFrame::CmResolution() {
-  if (Generating != 0) return;
+  if (IsGenerating()) return;
   TInt16Pair size{ResultView->Dib ? ResultView->Dib->Width() : std::int16_t{0},
                   ResultView->Dib ? ResultView->Dib->Height() : std::int16_t{0}};
   const TInt16Pair before = size;
@@ -110,7 +115,7 @@ void TMorphFrame::CmColor(int command) {
 }
 
 void TMorphFrame::CmMorph(std::int16_t kind) {
-  if (Generating > 0) return;
+  if (IsGenerating()) return;
   TInt16Pair range{1, Mesh->FrameCount()};
   TMorphOptionsDialog dialog(this, kind == MODE_MORPH ? QStringLiteral("Morph") : QStringLiteral("Warp"), &range);
   if (dialog.Execute() != IDOK) return;
@@ -125,7 +130,7 @@ void TMorphFrame::CmMorph(std::int16_t kind) {
 }
 
 void TMorphFrame::GenerateOneFrame(std::int16_t frame, std::int16_t kind) {
-  if (Generating != 0) return;
+  if (IsGenerating()) return;
   ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, frame,
                               frame, kind);
 }
@@ -133,19 +138,19 @@ void TMorphFrame::GenerateOneFrame(std::int16_t frame, std::int16_t kind) {
 void TMorphFrame::StopResultRun() { ResultView->StopGenerating(); }
 
 void TMorphFrame::PickOrMovePoint(std::int16_t f, const TRect16& hit) {
-  if (Generating == 0) Mesh->PickOrMove(f, hit);
+  if (!IsGenerating()) Mesh->PickOrMove(f, hit);
 }
 
 void TMorphFrame::DragPoint(std::int16_t f, const TRect16& hit) {
-  if (Generating == 0) Mesh->MoveSelected(f, hit);
+  if (!IsGenerating()) Mesh->MoveSelected(f, hit);
 }
 
 void TMorphFrame::AddOrPickPoint(std::int16_t f, const TRect16& hit) {
-  if (Generating == 0) Mesh->AddOrPick(f, hit);
+  if (!IsGenerating()) Mesh->AddOrPick(f, hit);
 }
 
 void TMorphFrame::DeletePoint() {
-  if (Generating == 0) Mesh->DeleteSelected();
+  if (!IsGenerating()) Mesh->DeleteSelected();
 }
 
 void TMorphFrame::DrawMesh(std::int16_t f, TDeviceContext& dc, std::int16_t width, std::int16_t height) {

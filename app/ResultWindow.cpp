@@ -1,14 +1,14 @@
 #include "app/ResultWindow.h"
 
-#include "app/MorphFrame.h"
+#include "platform/Units.h"
 
 namespace quelvane {
 
-TResultWindow::TResultWindow(TMorphFrame& frame, const char* name, QWidget* parent)
+TResultWindow::TResultWindow(TViewHost& frame, const char* name, QWidget* parent)
     : TAnimWindow(frame, name, parent), MainFrame(frame) {
-  ZoomWidth = 320;
-  ZoomHeight = 200;
-  Dib = std::make_unique<TDib24>(320, 200);
+  ZoomWidth = DEFAULT_OUTPUT_WIDTH;
+  ZoomHeight = DEFAULT_OUTPUT_HEIGHT;
+  Dib = std::make_unique<TDib24>(DEFAULT_OUTPUT_WIDTH, DEFAULT_OUTPUT_HEIGHT);
   Responses.Add(WM_TIMER, [this](WPARAM, LPARAM) {
     Generator.WMTimer();
     return LPARAM{0};
@@ -31,6 +31,9 @@ void TResultWindow::UpdateCaption(std::int16_t mode, std::int16_t frame) {
   TAnimWindow::UpdateCaption();
 }
 
-void TResultWindow::ChangeGenerating(int delta) { MainFrame.Generating = static_cast<std::int16_t>(MainFrame.Generating + delta); }
+void TResultWindow::ChangeGenerating(int delta) {
+  if (delta > 0) MainFrame.GeneratingRaised();
+  if (delta < 0) MainFrame.GeneratingLowered();
+}
 
 }  // namespace quelvane

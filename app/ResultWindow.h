@@ -2,17 +2,16 @@
 #pragma once
 
 #include "app/AnimWindow.h"
+#include "app/ViewHost.h"
 #include "render/FrameGenerator.h"
 
 namespace quelvane {
-
-class TMorphFrame;
 
 class TResultWindow : public TAnimWindow, public TGeneratorHost {
   Q_OBJECT
 
  public:
-  TResultWindow(TMorphFrame& frame, const char* name, QWidget* parent = nullptr);
+  TResultWindow(TViewHost& frame, const char* name, QWidget* parent = nullptr);
   ~TResultWindow() override;
 
   bool StartGenerating(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
@@ -29,7 +28,7 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   void ChangeGenerating(int delta) override;
 
  private:
-  TMorphFrame& MainFrame;
+  TViewHost& MainFrame;
   TFrameGenerator Generator{*this};
 };
 

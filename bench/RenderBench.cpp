@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <memory>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -12,9 +11,12 @@
 #include "project/MorphMesh.h"
 #include "render/BatchRenderer.h"
 #include "render/MorphRenderer.h"
+#include "tests/support/MeshBuilder.h"
 
 namespace quelvane {
 namespace {
+
+using test::MeshBuilder;
 
 // A picture of the given depth filled with a pattern.
 std::unique_ptr<TDib> Source(int bits) {
@@ -37,32 +39,9 @@ std::unique_ptr<TDib> Source(int bits) {
 
 // About 200 triangles covering the picture: a jittered grid, moving between frames.
 std::unique_ptr<TMorphMesh> GridMesh() {
-  auto mesh = TMorphMesh::Create(nullptr, 30);
-  constexpr int Cols = 11, Rows = 11;  // 10 × 10 cells, two triangles each
-  std::mt19937 rng(1);
-  std::uniform_int_distribution<int> jitter(-300, 300);
-  for (int j = 0; j < Rows; ++j)
-    for (int i = 0; i < Cols; ++i) {
-      const int slot = mesh->PointCount();
-      mesh->AddOrPick(0, TRect16{-32000, static_cast<std::int16_t>(-32000 + 3 * slot), -31999,
-                                 static_cast<std::int16_t>(-31999 + 3 * slot)});
-      TCtrlPoint& p = mesh->Point(slot);
-      for (std::int16_t f = 0; f < 30; ++f) {
-        const bool inside = i > 0 && j > 0 && i < Cols - 1 && j < Rows - 1;
-        p.At(f).X = static_cast<std::int16_t>(std::min(16383, i * 16384 / (Cols - 1)) + (inside ? jitter(rng) : 0));
-        p.At(f).Y = static_cast<std::int16_t>(std::min(16383, j * 16384 / (Rows - 1)) + (inside ? jitter(rng) : 0));
-      }
-    }
-  for (int j = 0; j + 1 < Rows; ++j)
-    for (int i = 0; i + 1 < Cols; ++i) {
-      TCtrlPoint* a = &mesh->Point(j * Cols + i);
-      TCtrlPoint* b = &mesh->Point(j * Cols + i + 1);
-      TCtrlPoint* c = &mesh->Point((j + 1) * Cols + i);
-      TCtrlPoint* d = &mesh->Point((j + 1) * Cols + i + 1);
-      mesh->MakeTriangle(a, b, c);
-      mesh->MakeTriangle(b, d, c);
-    }
-  return mesh;
+  MeshBuilder b(30);
+  b.Grid(11, 11, 300, 1);  // 10 × 10 cells, two triangles each
+  return std::move(b.Mesh);
 }
 
 void Frame(benchmark::State& state) {
@@ -86,17 +65,9 @@ BENCHMARK(Frame)->Args({320, 200, 24})->Args({320, 200, 8})->Args({1280, 720, 24
 
 void OneTriangle(benchmark::State& state) {
   auto start = Source(24), final = Source(24);
-  auto mesh = TMorphMesh::Create(nullptr, 3);
-  for (auto [x, y] : {std::pair{0, 0}, {16383, 0}, {0, 16383}}) {
-    const int slot = mesh->PointCount();
-    mesh->AddOrPick(0, TRect16{-32000, static_cast<std::int16_t>(-32000 + 3 * slot), -31999,
-                               static_cast<std::int16_t>(-31999 + 3 * slot)});
-    for (std::int16_t f = 0; f < 3; ++f) {
-      mesh->Point(slot).At(f).X = static_cast<std::int16_t>(x);
-      mesh->Point(slot).At(f).Y = static_cast<std::int16_t>(y);
-    }
-  }
-  mesh->MakeTriangle(&mesh->Point(0), &mesh->Point(1), &mesh->Point(2));
+  MeshBuilder b(3);
+  b.Triangle(b.Point(0, 0), b.Point(MeshBuilder::Edge, 0), b.Point(0, MeshBuilder::Edge));
+  const std::unique_ptr<TMorphMesh> mesh = std::move(b.Mesh);
   TDib24 result(1280, 720);
   TMorphRenderer r;
   r.Begin(*start, *final, result, *mesh, MODE_MORPH);

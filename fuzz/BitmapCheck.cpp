@@ -5,17 +5,15 @@
 #include <string>
 
 #include "fuzz/FuzzChecks.h"
-#include "fuzz/StringSink.h"
 #include "image/BmpFile.h"
+#include "platform/ByteSink.h"
 #include "platform/ByteSource.h"
 
 namespace quelvane::fuzz {
 namespace {
 
-// Pictures whose pixels would take long to walk are left out; the reader's
-// own limits on what it allocates are tested apart.
+// Pictures whose pixels would take long to walk are only read.
 constexpr std::int64_t MaxPixels = 1 << 18;
-constexpr std::int64_t MaxRowArea = 1 << 24;
 
 std::uint32_t Get32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
@@ -30,14 +28,6 @@ bool Same(const TRgb& a, const TRgb& b) { return a.Blue == b.Blue && a.Green == 
 }  // namespace
 
 std::string CheckBitmap(const std::uint8_t* data, std::size_t size) {
-  if (size >= 54) {
-    const auto width = static_cast<std::int16_t>(Get32(data + 18));
-    const auto height = static_cast<std::int16_t>(Get32(data + 22));
-    const int bits = data[28] | data[29] << 8;
-    if (std::int64_t{width} * height > MaxPixels ||
-        std::int64_t{RowBytesFor(width, bits & 0xFF)} * height > MaxRowArea)
-      return "";
-  }
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   TMemorySource source(bytes);
   const std::unique_ptr<TDib> dib = TBmpFile::LoadDib(source);
@@ -58,6 +48,7 @@ std::string CheckBitmap(const std::uint8_t* data, std::size_t size) {
   if (dib->Bits != block + rowsAt) return "the rows do not follow the colour table";
   if (dib->Block().Size < rowsAt + static_cast<std::size_t>(dib->RowBytes) * ht)
     return "the rows reach past the picture's block";
+  if (std::int64_t{w} * ht > MaxPixels) return "";
   const std::uint32_t offBits = Get32(data + 10);
   auto fileByte = [&](std::uint64_t offset) -> std::uint8_t { return offset < size ? data[offset] : 0; };
   auto expected = [&](int x, int y, bool& known) -> TRgb {
@@ -99,9 +90,9 @@ std::string CheckBitmap(const std::uint8_t* data, std::size_t size) {
     }
 
   // Written out and read again, the picture is the same.
-  TStringSink sink;
+  TMemorySink sink;
   if (!TBmpFile::WriteTo(sink, *dib)) return "the picture could not be written to memory";
-  TMemorySource again(sink.Bytes);
+  TMemorySource again(sink.Bytes());
   const std::unique_ptr<TDib> copy = TBmpFile::LoadDib(again);
   if (!copy || copy->IsEmpty()) return "the written picture was refused";
   if (copy->Width() != w || copy->Height() != ht || copy->BitCount() != bits) return "the written picture changed shape";

@@ -2,18 +2,15 @@
 // the project as it was, an accepted one is exactly the file, and saving it
 // gives the same bytes back. Whether a file is accepted is decided here
 // again, from the file's layout alone.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
 #include "fuzz/FuzzChecks.h"
+#include "platform/ByteSink.h"
+#include "platform/ByteSource.h"
 #include "project/MorphMesh.h"
 
 namespace quelvane::fuzz {
@@ -59,29 +56,11 @@ bool IsValidProject(const std::string& b) {
   return true;
 }
 
-// A file in memory, named by a path the reader can open.
-class TMemoryFile {
- public:
-  TMemoryFile() : Fd(memfd_create("quelvane-project", 0)) {
-    if (Fd < 0) std::abort();
-    Path = "/proc/self/fd/" + std::to_string(Fd);
-  }
-  ~TMemoryFile() { close(Fd); }
-  void Fill(const std::uint8_t* data, std::size_t size) {
-    if (ftruncate(Fd, 0) != 0 || pwrite(Fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
-  }
-  int Fd;
-  std::string Path;
-};
-
 // A 5-frame project with four points, a triangle, a pending pick and a selection.
 std::unique_ptr<TMorphMesh> ProjectWithContent(TMeshOwner* owner) {
   auto mesh = TMorphMesh::Create(owner, 5);
   if (!mesh) std::abort();
-  for (std::int16_t i = 0; i < 4; ++i) {
-    const auto x = static_cast<std::int16_t>(1000 + 3000 * i);
-    mesh->AddOrPick(0, TRect16{x, 2000, static_cast<std::int16_t>(x + 1), 2001});
-  }
+  for (std::int16_t i = 0; i < 4; ++i) mesh->AddPoint(static_cast<std::int16_t>(1000 + 3000 * i), 2000);
   for (std::int16_t f = 0; f < 5; ++f) mesh->Point(2).At(f).Y = static_cast<std::int16_t>(500 * f);
   mesh->MakeTriangle(&mesh->Point(0), &mesh->Point(1), &mesh->Point(2));
   mesh->TogglePending(mesh->Point(3));
@@ -89,17 +68,11 @@ std::unique_ptr<TMorphMesh> ProjectWithContent(TMeshOwner* owner) {
   return mesh;
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 }  // namespace
 
 std::string CheckProject(const std::uint8_t* data, std::size_t size) {
-  static TMemoryFile file;
-  file.Fill(data, size);
   const std::string input(reinterpret_cast<const char*>(data), size);
+  TMemorySource file(input);
   const bool valid = IsValidProject(input);
 
   CountingOwner owner;
@@ -110,10 +83,12 @@ std::string CheckProject(const std::uint8_t* data, std::size_t size) {
   const std::int16_t pointSize = TMorphMesh::PointSize;
   owner.Calls = 0;
 
-  const bool loaded = mesh->Load(file.Path);
+  std::string reason;
+  const bool loaded = mesh->Load(file, &reason);
   if (TMorphMesh::PointSize != pointSize) return "loading changed the point size";
   if (!loaded) {
-    if (valid) return "a valid project file was refused";
+    if (valid) return "a valid project file was refused: " + reason;
+    if (reason.empty()) return "a refused file was given no reason";
     if (mesh->Serialize() != before) return "a refused file changed the project";
     if (mesh->PendingCount() != pending || &mesh->Selected() != selected)
       return "a refused file changed the pending triangle or the selection";
@@ -128,12 +103,13 @@ std::string CheckProject(const std::uint8_t* data, std::size_t size) {
     return "loading did not repaint every frame once";
 
   // Saved and loaded again, byte for byte.
-  const std::string path = ScratchDir() + "/project.mrf";
-  if (!mesh->Save(path)) return "the loaded project could not be saved";
-  if (ReadAll(path) != input) return "the saved file differs from the loaded one";
-  auto again = TMorphMesh::Create(nullptr, 30);
-  if (!again || !again->Load(path)) return "the saved file could not be loaded";
-  if (again->Serialize() != input) return "the project changed in a save and load";
+  TMemorySink saved;
+  if (!mesh->Save(saved)) return "the loaded project could not be saved";
+  if (saved.Bytes() != input) return "the saved file differs from the loaded one";
+  TMemorySource again(saved.Bytes());
+  auto copy = TMorphMesh::Create(nullptr, 30);
+  if (!copy || !copy->Load(again)) return "the saved file could not be loaded";
+  if (copy->Serialize() != input) return "the project changed in a save and load";
 
   return "";
 }

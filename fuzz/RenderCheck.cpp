@@ -94,14 +94,10 @@ std::string CheckRender(const std::uint8_t* data, std::size_t size) {
   auto mesh = TMorphMesh::Create(nullptr, frames);
   if (!mesh) std::abort();
   const int points = in.Range(3, MaxPoints);
-  // Every point is added where no other lies, then moved.
   for (int i = 0; i < points; ++i) {
-    const auto y = static_cast<std::int16_t>(-32000 + 3 * i);
-    mesh->AddOrPick(0, TRect16{-32000, y, -31999, static_cast<std::int16_t>(y + 1)});
-  }
-  if (mesh->PointCount() != points) return "points could not be added";
-  for (int i = 0; i < points; ++i) {
-    TCtrlPoint& p = mesh->Point(i);
+    TCtrlPoint* added = mesh->AddPoint(0, 0);
+    if (!added) return "a point could not be added";
+    TCtrlPoint& p = *added;
     const bool still = in.Bool();
     std::int16_t x = in.I16(), y = in.I16();
     for (std::int16_t f = 0; f < frames; ++f) {

@@ -57,8 +57,10 @@ std::unique_ptr<TDib> TBmpFile::LoadDib(TByteSource& file) {
   if (offBits > length) return nullptr;
   const std::size_t tableBytes = BitmapInfoHeaderSize + 4 * std::size_t{colours};
   const std::uint64_t pixelBytes = length - offBits;
-  // A short file still gets every row, zero-filled, so nothing reads past the block.
+  // A short file still gets every row, zero-filled, so nothing reads past the block;
+  // but a header may not make a few bytes cost gigabytes.
   const std::uint64_t rowArea = static_cast<std::uint64_t>(RowBytesFor(width, bits)) * height;
+  if (rowArea > pixelBytes && rowArea - pixelBytes > MaxMissingPixelBytes) return nullptr;
   const std::uint64_t size = tableBytes + std::max(pixelBytes, rowArea);
   if (size > SIZE_MAX / 2) return nullptr;
 
@@ -107,7 +109,8 @@ bool TBmpFile::WriteTo(TByteSink& out, const TDib& picture) {
 }
 
 bool TBmpFile::Write(const std::string& path, const TDib& picture) {
-  return WriteFile(path, [&](TByteSink& out) { return WriteTo(out, picture); }, MsgCantWriteBitmap);
+  return WriteFile(
+      path, [&](TByteSink& out) { return WriteTo(out, picture); }, MsgCantWriteBitmap, TDurability::Synced);
 }
 
 }  // namespace quelvane

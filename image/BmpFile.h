@@ -2,15 +2,20 @@
 // bits per pixel.
 #pragma once
 
+#include <cstdint>
+
 #include "image/PictureFile.h"
+#include "platform/ByteSink.h"
 #include "platform/ByteSource.h"
-#include "platform/SafeFile.h"
 
 namespace quelvane {
 
 inline constexpr char MsgCantOpenBitmap[] = "Can't open the bitmap file";
 inline constexpr char MsgCantCreateBitmap[] = "Couldn't create a bitmap from the file";
 inline constexpr char MsgCantWriteBitmap[] = "Can't write a bitmap file";
+
+// A file may lack at most this many bytes of its rows; they read as zero.
+inline constexpr std::uint64_t MaxMissingPixelBytes = std::uint64_t{1} << 20;
 
 class TBmpFile : public TPictureFile {
  public:

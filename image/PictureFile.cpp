@@ -10,11 +10,11 @@ bool TPictureFile::Write(const std::string&, const TDib&) { return false; }
 
 std::unique_ptr<TDib> TPictureFile::Read(const std::string&) { return nullptr; }
 
-bool TPictureFile::WriteFile(const std::string& path, const std::function<bool(TByteSink&)>& write,
-                             const char* message) {
+bool TPictureFile::WriteFile(const std::string& path, const std::function<bool(TByteSink&)>& write, const char* message,
+                             TDurability durability) {
   bool written = false;
   try {
-    TSafeFile file(path);
+    TSafeFile file(path, durability);
     written = file.Open() && write(file) && file.Commit();
   } catch (const std::bad_alloc&) {
     // Naming the temporary file takes memory; the file is gone with it.

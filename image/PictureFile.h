@@ -21,8 +21,8 @@ class TPictureFile {
  protected:
   // Writes the file completely or not at all; shows message and tells
   // false when it could not be written.
-  static bool WriteFile(const std::string& path, const std::function<bool(TByteSink&)>& write,
-                        const char* message);
+  static bool WriteFile(const std::string& path, const std::function<bool(TByteSink&)>& write, const char* message,
+                        TDurability durability);
 };
 
 }  // namespace quelvane

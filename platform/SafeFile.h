@@ -2,42 +2,58 @@
 // go to a temporary file beside the target, which replaces the target only
 // after every write and the close succeeded. A failed write never truncates
 // or damages an existing file of that name.
+//
+// Replacing keeps what the user set up: a symbolic link stays a link and the
+// file it points to is replaced; the new file gets the old one's mode, and its
+// owner and group where the process may set them. A file the user may not
+// write is refused and left as it is. Where replacing would break something
+// (a file with more than one hard link, or no temporary file can be made in
+// its directory) the file is written in place: truncated and rewritten, every
+// failure still reported, but a failure then leaves it damaged.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
+#include "platform/ByteSink.h"
+
 namespace quelvane {
 
-// Destination of a writer; Write reports whether every byte was taken.
-class TByteSink {
- public:
-  virtual ~TByteSink() = default;
-  virtual bool Write(const void* data, std::size_t size) = 0;
-};
+// Whether a commit waits until the bytes and the new name are on the disk, so
+// that a crash right after it loses nothing. Frames are cheap to make again.
+enum class TDurability { Synced, Unsynced };
 
 class TSafeFile : public TByteSink {
  public:
-  explicit TSafeFile(std::string path);
+  explicit TSafeFile(std::string path, TDurability durability = TDurability::Synced);
   TSafeFile(const TSafeFile&) = delete;
   TSafeFile& operator=(const TSafeFile&) = delete;
-  ~TSafeFile() override;  // discards an uncommitted file
+  ~TSafeFile() override;  // discards an uncommitted temporary file
 
-  // Creates the temporary file; false when it can't be created.
+  // Makes the temporary file (or opens the target to write in place); false
+  // when the file can't be written.
   bool Open();
   bool Write(const void* data, std::size_t size) override;
-  // Closes the file and moves it over the target; false (and nothing left
-  // behind) when any write, the close or the rename failed.
+  // Closes the file and moves it over the target; false (and no temporary
+  // file left behind) when any write, the sync, the close or the rename failed.
   bool Commit();
 
  private:
+  bool OpenInPlace(int fd, bool truncate);
   void Discard();
 
-  std::string Path_;
+  std::string Path_;  // the file written: the target with its links followed
   std::string TempPath_;
+  TDurability Durability_;
   std::FILE* File_ = nullptr;
+  bool InPlace_ = false;
   bool Failed_ = false;
 };
+
+// Every flush to the disk goes through this function (fsync by default), so
+// that tests can see it happen or make it fail. Returns the previous one.
+using TSyncFunction = int (*)(int fd);
+TSyncFunction SetSyncFunction(TSyncFunction sync);
 
 }  // namespace quelvane

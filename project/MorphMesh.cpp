@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/Units.h"
 #include "platform/Wrap.h"
 
 namespace quelvane {
@@ -47,8 +48,8 @@ int TMorphMesh::SlotOf(const TMeshShape* p) const {
 
 void TMorphMesh::UpdateDisplay(TCtrlPoint& head, std::int16_t f, std::int16_t width, std::int16_t height) {
   const TCtrlPoint& pos = head.At(f);
-  head.X = Wrap16(Sar32(std::int32_t{pos.X} * width, 14));
-  head.Y = Wrap16(Sar32(std::int32_t{pos.Y} * height, 14));
+  head.X = MeshToPixel(pos.X, width);
+  head.Y = MeshToPixel(pos.Y, height);
 }
 
 const TTriangle* TMorphMesh::FirstTriangle() {
@@ -68,7 +69,7 @@ void TMorphMesh::RepaintEverywhere(const TMeshShape& shape) {
 TRect16 HitRect(std::int16_t x, std::int16_t y, int width, int height) {
   if (width <= 0 || height <= 0) return {};
   const std::int16_t s = TMorphMesh::PointSize;
-  auto toMesh = [](std::int16_t edge, int size) { return Wrap16(Div32(Mul32(edge, 16384), size)); };
+  auto toMesh = [](std::int16_t edge, int size) { return Wrap16(Div32(Mul32(edge, MESH_UNIT), size)); };
   return {toMesh(Sub16(x, s), width), toMesh(Sub16(y, s), height), toMesh(Add16(x, s), width),
           toMesh(Add16(y, s), height)};
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/ByteSink.h"
+#include "platform/ByteSource.h"
 #include "platform/DeviceContext.h"
 #include "platform/Rect.h"
 #include "project/MeshOwner.h"
@@ -56,10 +58,16 @@ class TMorphMesh {
   std::int16_t TriangleCursor = 0;
 
   // Reads a project file; the project is replaced only by a file that is
-  // valid throughout, and untouched otherwise. Tells whether it loaded.
-  bool Load(const std::string& path);
-  // Writes the project file; an existing file is replaced only once the new
-  // one is complete. Tells whether it was written.
+  // valid throughout, and untouched otherwise. Tells whether it loaded and,
+  // when it did not, puts why into reason if one is given ("the file ends
+  // after 25 of 27 bytes", "triangle 3 repeats point 2", ...). The source is
+  // only read, from where it stands, never asked for its length.
+  bool Load(TByteSource& in, std::string* reason = nullptr);
+  // A path is read as a stream, so a pipe will do.
+  bool Load(const std::string& path, std::string* reason = nullptr);
+  // Writes the project file; false when the sink refused a byte.
+  bool Save(TByteSink& out) const;
+  // An existing file is replaced only once the new one is complete.
   bool Save(const std::string& path) const;
   // The file's bytes.
   std::string Serialize() const;
@@ -69,7 +77,12 @@ class TMorphMesh {
   TCtrlPoint* FindPoint(std::int16_t f, const TRect16& hit) const;
   void PickOrMove(std::int16_t f, const TRect16& hit);
   void MoveSelected(std::int16_t f, const TRect16& hit);
+  // A right press: picks the point under the cursor for a triangle, or adds
+  // one at the centre of hit.
   void AddOrPick(std::int16_t f, const TRect16& hit);
+  // Adds a point at (x, y) in every frame and selects it, as a right press on
+  // empty space does; null (and nothing added) when the project is full.
+  TCtrlPoint* AddPoint(std::int16_t x, std::int16_t y);
   void TogglePending(TCtrlPoint& p);
   void MakeTriangle(TCtrlPoint* a, TCtrlPoint* b, TCtrlPoint* c);
   const TTriangle* FindTriangle(const TCtrlPoint* a, const TCtrlPoint* b, const TCtrlPoint* c) const;

@@ -54,15 +54,22 @@ void TMorphMesh::AddOrPick(std::int16_t f, const TRect16& hit) {
     TogglePending(*p);
     return;
   }
-  if (PointCount_ >= MaxPoints) return;
   const TCtrlPoint c = Centre(hit);
+  AddPoint(c.X, c.Y);
+}
+
+TCtrlPoint* TMorphMesh::AddPoint(std::int16_t x, std::int16_t y) {
+  if (PointCount_ >= MaxPoints) return nullptr;
   TCtrlPoint* head = Points[PointCount_];
   for (std::int16_t g = 0; g < Frames; ++g) {
-    head->At(g).X = c.X;
-    head->At(g).Y = c.Y;
+    head->At(g).X = x;
+    head->At(g).Y = y;
   }
   ++PointCount_;
-  Select(f, *head);
+  // No triangle uses a new point, so the frame its selection is taken at
+  // does not matter: DirtyRect comes out empty at every frame.
+  Select(0, *head);
+  return head;
 }
 
 bool TMorphMesh::RemovePending(const TCtrlPoint* p) {

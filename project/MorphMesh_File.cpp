@@ -3,9 +3,11 @@
 // indices of every triangle.
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <new>
+#include <map>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/SafeFile.h"
@@ -15,8 +17,10 @@ namespace quelvane {
 namespace {
 
 constexpr char Magic[3] = {'M', 'R', 'F'};
-constexpr std::size_t MaxFileSize =
-    9 + 4 * std::size_t{TMorphMesh::MaxFrames} * TMorphMesh::MaxPoints + 6 * std::size_t{TMorphMesh::MaxTriangles};
+constexpr std::size_t CountsSize = 4;    // N and P after the magic
+constexpr std::size_t SmallestFile = 9;  // magic, N, P and T
+constexpr std::size_t MaxFileSize = SmallestFile + 4 * std::size_t{TMorphMesh::MaxFrames} * TMorphMesh::MaxPoints +
+                                    6 * std::size_t{TMorphMesh::MaxTriangles};
 
 void Put16(std::string& out, std::int16_t v) {
   const auto u = static_cast<std::uint16_t>(v);
@@ -24,24 +28,72 @@ void Put16(std::string& out, std::int16_t v) {
   out.push_back(static_cast<char>(u >> 8));
 }
 
-class TReader {
+std::string Amount(long n, const char* noun) {
+  if (n == 0) return std::string("no ") + noun + "s";
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+// Wording shared by several refusals.
+std::string EndsAfter(std::uint64_t got, std::uint64_t size, bool atLeast) {
+  return "the file ends after " + std::to_string(got) + " of " + (atLeast ? "at least " : "") + std::to_string(size) +
+         " bytes";
+}
+std::string Outside(const char* what, long value, long low, long high) {
+  return std::string("the amount of ") + what + ", " + std::to_string(value) + ", is outside " + std::to_string(low) +
+         " to " + std::to_string(high);
+}
+
+// Reads the file a part at a time and hands out its 16-bit fields.
+class TFieldReader {
  public:
-  explicit TReader(const std::string& bytes) : Bytes(bytes) {}
-  bool Get16(std::int16_t& v) {
-    if (Bytes.size() - Pos < 2) return false;
-    const auto lo = static_cast<unsigned char>(Bytes[Pos]);
-    const auto hi = static_cast<unsigned char>(Bytes[Pos + 1]);
-    v = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
-    Pos += 2;
-    return true;
+  explicit TFieldReader(TByteSource& in) : In(in) {}
+  // The next size bytes; false when the source ends first.
+  bool Fill(std::size_t size) {
+    Buffer.resize(size);
+    const std::size_t got = In.Read(Buffer.data(), size);
+    Buffer.resize(got);
+    Offset += got;
+    Next = 0;
+    return got == size;
   }
-  void Skip(std::size_t n) { Pos += n; }
-  std::size_t Remaining() const { return Bytes.size() - Pos; }
+  std::int16_t Get16() {
+    const auto lo = static_cast<unsigned char>(Buffer[Next]);
+    const auto hi = static_cast<unsigned char>(Buffer[Next + 1]);
+    Next += 2;
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+  }
+  const std::string& Bytes() const { return Buffer; }
+  std::uint64_t Offset = 0;  // bytes read so far
 
  private:
-  const std::string& Bytes;
-  std::size_t Pos = 0;
+  TByteSource& In;
+  std::string Buffer;
+  std::size_t Next = 0;
 };
+
+using TIndices = std::array<std::int16_t, 3>;
+
+// Why the triangles can't join the file's p points, or nothing: every index
+// must name a point, three different ones, and no two triangles the same three.
+std::string CheckTriangles(const std::vector<TIndices>& indices, std::int16_t p) {
+  const auto triangle = [](std::size_t i) { return "triangle " + std::to_string(i); };
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const TIndices& tri = indices[i];
+    for (std::int16_t v : tri)
+      if (v < 0 || v >= p)
+        return triangle(i) + " refers to point " + std::to_string(v) + ", but the file has " + Amount(p, "point");
+    const int repeated = tri[0] == tri[1] || tri[0] == tri[2] ? tri[0] : tri[1] == tri[2] ? tri[1] : -1;
+    if (repeated >= 0) return triangle(i) + " repeats point " + std::to_string(repeated);
+  }
+  std::map<TIndices, std::size_t> firstWith;
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    TIndices set = indices[i];
+    std::sort(set.begin(), set.end());
+    const auto [earlier, isNew] = firstWith.emplace(set, i);
+    if (!isNew) return triangle(i) + " has the same points as " + triangle(earlier->second);
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -61,55 +113,69 @@ std::string TMorphMesh::Serialize() const {
   return out;
 }
 
-bool TMorphMesh::Save(const std::string& path) const {
+bool TMorphMesh::Save(TByteSink& out) const {
   const std::string bytes = Serialize();
-  TSafeFile file(path);
-  if (!file.Open()) return false;
-  if (!file.Write(bytes.data(), bytes.size())) return false;
-  return file.Commit();
+  return out.Write(bytes.data(), bytes.size());
 }
 
-bool TMorphMesh::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+bool TMorphMesh::Save(const std::string& path) const {
+  TSafeFile file(path, TDurability::Synced);
+  return file.Open() && Save(file) && file.Commit();
+}
+
+bool TMorphMesh::Load(const std::string& path, std::string* reason) {
+  // Read as a stream, so that a pipe serves as well as a file; past the
+  // largest project the rest is not needed to refuse it.
+  std::error_code ec;
+  std::ifstream in;
+  if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
   std::string bytes(MaxFileSize + 1, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return false;
+  if (in) in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!in.is_open() || in.bad()) {
+    if (reason) *reason = in.is_open() ? "the file can't be read" : "the file can't be opened";
+    return false;
+  }
   bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (bytes.size() > MaxFileSize) return false;
-  if (bytes.size() < 3 || !std::equal(Magic, Magic + 3, bytes.begin())) return false;
+  TMemorySource source(std::move(bytes));
+  return Load(source, reason);
+}
 
-  TReader r(bytes);
-  r.Skip(3);
-  std::int16_t n = 0, p = 0, t = 0;
-  if (!r.Get16(n) || !r.Get16(p)) return false;
-  if (n < 1 || n > MaxFrames || p < 0 || p > MaxPoints) return false;
+bool TMorphMesh::Load(TByteSource& in, std::string* reason) {
+  auto refuse = [reason](std::string why) {
+    if (reason) *reason = std::move(why);
+    return false;
+  };
+  TFieldReader r(in);
+  if (!r.Fill(sizeof Magic) || !std::equal(Magic, Magic + sizeof Magic, r.Bytes().begin()))
+    return refuse("the file does not begin with \"MRF\"");
+  if (!r.Fill(CountsSize)) return refuse(EndsAfter(r.Offset, SmallestFile, true));
+  const std::int16_t n = r.Get16();
+  const std::int16_t p = r.Get16();
+  if (n < 1 || n > MaxFrames) return refuse(Outside("frames", n, 1, MaxFrames));
+  if (p < 0 || p > MaxPoints) return refuse(Outside("points", p, 0, MaxPoints));
   const std::size_t positions = 4 * std::size_t(n) * std::size_t(p);
-  if (r.Remaining() < positions + 2) return false;
-
+  const std::uint64_t withoutTriangles = SmallestFile + positions;
+  if (!r.Fill(positions + 2)) return refuse(EndsAfter(r.Offset, withoutTriangles, true));
   auto store = NewStoreFor(n);
-  if (!store) return false;
+  if (!store) return refuse("there is not enough memory for a project of " + Amount(n, "frame"));
   for (int i = 0; i < p; ++i) {
     TCtrlPoint* head = &store[static_cast<std::size_t>(i) * (n + 1)];
     for (std::int16_t f = 0; f < n; ++f) {
-      r.Get16(head->At(f).X);
-      r.Get16(head->At(f).Y);
+      head->At(f).X = r.Get16();
+      head->At(f).Y = r.Get16();
     }
   }
-  r.Get16(t);
-  if (t < 0 || t > MaxTriangles || r.Remaining() != 6 * std::size_t(t)) return false;
-  std::vector<std::array<std::int16_t, 3>> indices(static_cast<std::size_t>(t));
-  for (auto& tri : indices) {
-    for (auto& v : tri) {
-      r.Get16(v);
-      if (v < 0 || v >= p) return false;
-    }
-    if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2]) return false;
-  }
-  std::vector<std::array<std::int16_t, 3>> sets = indices;
-  for (auto& s : sets) std::sort(s.begin(), s.end());
-  std::sort(sets.begin(), sets.end());
-  if (std::adjacent_find(sets.begin(), sets.end()) != sets.end()) return false;
+  const std::int16_t t = r.Get16();
+  if (t < 0 || t > MaxTriangles) return refuse(Outside("triangles", t, 0, MaxTriangles));
+  const std::uint64_t size = withoutTriangles + 6 * std::size_t(t);
+  if (!r.Fill(6 * std::size_t(t))) return refuse(EndsAfter(r.Offset, size, false));
+  char more;
+  if (in.Read(&more, 1) != 0)
+    return refuse("the file goes on past the " + std::to_string(size) + " bytes its counts give");
+  std::vector<TIndices> indices(static_cast<std::size_t>(t));
+  for (TIndices& tri : indices)
+    for (auto& v : tri) v = r.Get16();
+  if (std::string why = CheckTriangles(indices, p); !why.empty()) return refuse(std::move(why));
 
   // The whole file is good: replace the project.
   Frames = n;

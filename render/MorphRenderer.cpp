@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "platform/LineDDA.h"
+#include "platform/Units.h"
 #include "platform/Wrap.h"
 
 namespace quelvane {
@@ -102,8 +103,8 @@ struct TSourceWalk {
   std::int16_t Width, Height;
 
   TSourceWalk(const TTriangleMap& m, std::int32_t u, std::int32_t v, std::int32_t k4, std::int32_t k6)
-      : Xs(Add32(Add32(Mul32(v, m.EdgeBX), Mul32(u, m.EdgeCX)), Mul32(m.OriginX, 65536))),
-        Ys(Add32(Add32(Mul32(v, m.EdgeBY), Mul32(u, m.EdgeCY)), Mul32(m.OriginY, 65536))),
+      : Xs(Add32(Add32(Mul32(v, m.EdgeBX), Mul32(u, m.EdgeCX)), Mul32(m.OriginX, FIXED_ONE))),
+        Ys(Add32(Add32(Mul32(v, m.EdgeBY), Mul32(u, m.EdgeCY)), Mul32(m.OriginY, FIXED_ONE))),
         StepX(Sub32(Mul32(k4, m.EdgeCX), Mul32(k6, m.EdgeBX))),
         StepY(Sub32(Mul32(k4, m.EdgeCY), Mul32(k6, m.EdgeBY))),
         Width(m.Width),
@@ -111,8 +112,8 @@ struct TSourceWalk {
 
   // The source cell, clamped into the picture; rows in storage order.
   void Cell(std::int16_t& column, std::int16_t& row) const {
-    column = Wrap16(Sar32(Mul32(Sar32(Xs, 14), Width), 16));
-    const std::int16_t top = Wrap16(Sar32(Mul32(Sar32(Ys, 14), Height), 16));
+    column = Wrap16(Sar32(Mul32(Sar32(Xs, MESH_SHIFT), Width), FIXED_SHIFT));
+    const std::int16_t top = Wrap16(Sar32(Mul32(Sar32(Ys, MESH_SHIFT), Height), FIXED_SHIFT));
     row = Sub16(Sub16(Height, top), 1);
     if (column < 0) column = 0;
     if (column > Width - 1) column = static_cast<std::int16_t>(Width - 1);
@@ -168,9 +169,9 @@ bool DrawRows(TMorphRenderer& r, const TCoefficients& k, const StartReader& read
       if constexpr (Morph) {
         fromFinal.Cell(column, row);
         const TRgb f = readFinal(column, row);
-        out.Blue = static_cast<std::uint8_t>((out.Blue * c.W0 + f.Blue * c.W1) >> 16);
-        out.Green = static_cast<std::uint8_t>((out.Green * c.W0 + f.Green * c.W1) >> 16);
-        out.Red = static_cast<std::uint8_t>((out.Red * c.W0 + f.Red * c.W1) >> 16);
+        out.Blue = static_cast<std::uint8_t>((out.Blue * c.W0 + f.Blue * c.W1) >> FIXED_SHIFT);
+        out.Green = static_cast<std::uint8_t>((out.Green * c.W0 + f.Green * c.W1) >> FIXED_SHIFT);
+        out.Red = static_cast<std::uint8_t>((out.Red * c.W0 + f.Red * c.W1) >> FIXED_SHIFT);
         fromFinal.Next();
       }
       write(static_cast<std::int16_t>(x), outRow, out);
@@ -221,8 +222,8 @@ void TMorphRenderer::RenderTriangle(std::int16_t frame, const TTriangle& triangl
   const std::int16_t w = OutputMap.Width, h = OutputMap.Height;
   auto pixel = [&](const TCtrlPoint* p, int& px, int& py) {
     const TCtrlPoint& pos = p->At(frame);
-    px = Wrap16(Sar32(Mul32(pos.X, w), 14));
-    py = Wrap16(Sar32(Mul32(pos.Y, h), 14));
+    px = MeshToPixel(pos.X, w);
+    py = MeshToPixel(pos.Y, h);
   };
   int ax, ay, bx, by, cx, cy;
   pixel(triangle.A, ax, ay);
@@ -236,16 +237,16 @@ void TMorphRenderer::RenderTriangle(std::int16_t frame, const TTriangle& triangl
   LineDDA(cx, cy, ax, ay, add);
 
   // A one-frame project is its own Start and Final frame.
-  const std::int32_t t = last == 0 ? 0 : Div32(Mul32(frame, 65536), last);
+  const std::int32_t t = last == 0 ? 0 : Div32(Mul32(frame, FIXED_ONE), last);
   TCoefficients k{};
   k.W1 = t;
-  k.W0 = Sub32(65536, t);
+  k.W0 = Sub32(FIXED_ONE, t);
 
   const std::int32_t a = OutputMap.EdgeBX, b = OutputMap.EdgeBY;
   const std::int32_t c = OutputMap.EdgeCX, d = OutputMap.EdgeCY;
   const std::int32_t e = OutputMap.OriginX, f = OutputMap.OriginY;
   const std::int32_t area = Sub32(Mul32(c, b), Mul32(d, a));
-  const float df = static_cast<float>(static_cast<double>(area) / 65536.0);
+  const float df = static_cast<float>(static_cast<double>(area) / FIXED_ONE);
   if (df == 0.0f) return;
   const long double ldf = df;
   const long double sx = OutputMap.UnitsPerPixelX;

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-
 namespace quelvane {
 namespace {
 
@@ -48,7 +47,9 @@ bool TTargaFile::WriteTo(TByteSink& out, const TDib& picture) {
 }
 
 bool TTargaFile::Write(const std::string& path, const TDib& picture) {
-  return WriteFile(path, [&](TByteSink& out) { return WriteTo(out, picture); }, MsgCantWriteTarga);
+  // A frame lost in a crash is made again by the next run.
+  return WriteFile(
+      path, [&](TByteSink& out) { return WriteTo(out, picture); }, MsgCantWriteTarga, TDurability::Unsynced);
 }
 
 }  // namespace quelvane

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "image/PictureFile.h"
-#include "platform/SafeFile.h"
+#include "platform/ByteSink.h"
 
 namespace quelvane {
 

@@ -1,5 +1,6 @@
 #include "render/TriangleMap.h"
 
+#include "platform/Units.h"
 #include "platform/Wrap.h"
 
 namespace quelvane {
@@ -8,8 +9,8 @@ void TTriangleMap::Bind(const TDib& picture) {
   Picture = &picture;
   Width = picture.Width();
   Height = picture.Height();
-  UnitsPerPixelX = static_cast<float>(16384.0 / Width);
-  UnitsPerPixelY = static_cast<float>(16384.0 / Height);
+  UnitsPerPixelX = static_cast<float>(double{MESH_UNIT} / Width);
+  UnitsPerPixelY = static_cast<float>(double{MESH_UNIT} / Height);
 }
 
 void TTriangleMap::SetTriangle(const TTriangle& triangle, std::int16_t frame) {

@@ -9,6 +9,12 @@ packages=(
   libcli11-dev
   qt6-base-dev
   python3-pil            # independent Targa reader for the tests
+  xvfb xauth             # a real X server for the desktop test and the screenshot
+  python3                # the icon and example scripts
+  help2man gzip          # manual pages from the programs' --help
+  dpkg-dev               # the Debian package's computed dependencies (dpkg-shlibdeps)
+  desktop-file-utils appstream shared-mime-info libxml2-utils  # checking the installed files
+  groff-base file        # rendering the manual pages, telling the icons' sizes
   xvfb xauth             # a real X server for the desktop test
   clang libclang-rt-14-dev  # libFuzzer and the sanitizers for the fuzz targets
 )

@@ -186,7 +186,7 @@ LPARAM TPictureWindow::WMPaletteChanged(WPARAM changedBy) {
 
 void TPictureWindow::CmOpenPicture() {
   // The pictures bound to a run are read until it ends.
-  if (Host.GeneratingCount() != 0) return;
+  if (Host.IsGenerating()) return;
   TFileRequest request;
   request.Owner = this;
   request.FilterName = QStringLiteral("Windows bitmap");

@@ -56,6 +56,14 @@ class Gui {
   static void Settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
   }
+  // The frame told what the Result window's generator tells it when a run
+  // begins or ends, without a run: nothing is drawn or written meanwhile.
+  void PretendGenerating(bool on) { Frame->ResultView->ChangeGenerating(on ? +1 : -1); }
+  // The Start view playing every frame on its timer, or stopped.
+  void PlayStart(bool on) {
+    PostMessage(Frame->StartView, on ? WM_PLAY : WM_STOP, 0, on ? MakeLong(0, 29) : 0);
+    Settle();
+  }
 
   std::unique_ptr<TMorphApp> App;
   TMorphFrame* Frame = nullptr;

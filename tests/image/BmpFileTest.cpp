@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <ostream>
 
+#include "platform/ByteSink.h"
 #include "tests/support/BitmapBytes.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/SyncRecorder.h"
 #include "tests/support/TestFiles.h"
 
 namespace quelvane {
@@ -60,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rejection{"zero width", MakeBmp(With([](BmpLayout& s) { s.Width = 0; }))},
         Rejection{"top-down", MakeBmp(With([](BmpLayout& s) { s.Height = -2; }))},
         Rejection{"negative low 16 bits", MakeBmp(With([](BmpLayout& s) { s.Width = 0x18000; }))},
+        Rejection{"32767 x 32767 x 24 in 58 bytes", test::HostileBmp()},
         Rejection{"rows past the end", [] {
                     std::string s = MakeBmp({});
                     s[10] = static_cast<char>(0xFF);  // bfOffBits far beyond the file
@@ -111,21 +115,54 @@ TEST(BmpFile, ATruncatedFileGetsItsMissingRowsBlack) {
   EXPECT_GE(dib->Block().Size, 40u + 3 * 8);
 }
 
+TEST(BmpFile, AFileMayLackAtMostOneMebibyteOfItsRows) {
+  BmpLayout layout;
+  layout.Width = 1024;
+  layout.Height = 400;  // 1228800 bytes of rows
+  const std::size_t rowArea = 3 * 1024 * 400;
+  const struct {
+    std::size_t missing;
+    bool loads;
+  } cases[] = {{0, true}, {MaxMissingPixelBytes, true}, {MaxMissingPixelBytes + 1, false}, {rowArea - 1, false}};
+  for (const auto& c : cases) {
+    layout.Rows = std::string(rowArea - c.missing, '\x11');
+    TMemorySource source(MakeBmp(layout));
+    auto dib = TBmpFile::LoadDib(source);
+    EXPECT_EQ(dib != nullptr, c.loads) << c.missing << " bytes missing";
+    if (!dib) continue;
+    EXPECT_EQ(dib->ReadPixel(0, 0), (TRgb{0x11, 0x11, 0x11}));
+    EXPECT_EQ(dib->ReadPixel(1023, 399), c.missing ? TRgb{} : (TRgb{0x11, 0x11, 0x11}));
+  }
+}
+
 TEST(BmpFile, WritesA24BitPictureOfThreeByTwoAsSeventyEightBytes) {
-  TempDir dir;
   TDib24 dib(3, 2);
   dib.WritePixel(2, 1, TRgb{1, 2, 3});
-  ASSERT_TRUE(TBmpFile().Write(dir / "a.bmp", dib));
-  const std::string bytes = test::ReadFile(dir / "a.bmp");
+  TMemorySink out;
+  ASSERT_TRUE(TBmpFile::WriteTo(out, dib));
+  const std::string& bytes = out.Bytes();
   ASSERT_EQ(bytes.size(), 78u);
   EXPECT_EQ(bytes.substr(0, 2), "BM");
   EXPECT_EQ(bytes[2], 78);
   EXPECT_EQ(bytes[10], 54);
   EXPECT_EQ(bytes.substr(14, 40), std::string(reinterpret_cast<const char*>(dib.Info), 40));
   EXPECT_EQ(bytes[54 + 12 + 6], 1);  // second row, third pixel
-  auto back = TBmpFile().Read(dir / "a.bmp");
+  TMemorySource in(bytes);
+  auto back = TBmpFile::LoadDib(in);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->ReadPixel(2, 1), (TRgb{1, 2, 3}));
+}
+
+// The file header, the picture's header with its table, the rows: whichever
+// write the sink refuses, the writer gives up and says so.
+TEST(BmpFile, StopsAtTheFirstWriteTheSinkRefuses) {
+  TDib24 dib(3, 2);
+  for (std::size_t limit : {0u, 13u, 14u + 39u, 77u}) {
+    TMemorySink out(limit);
+    EXPECT_FALSE(TBmpFile::WriteTo(out, dib)) << limit;
+  }
+  TMemorySink exact(78);
+  EXPECT_TRUE(TBmpFile::WriteTo(exact, dib));
 }
 
 TEST(BmpFile, APalettedPictureWritesItsColourTableAndReadsBackTheSame) {
@@ -141,6 +178,9 @@ TEST(BmpFile, APalettedPictureWritesItsColourTableAndReadsBackTheSame) {
   auto dib = TBmpFile::LoadDib(source);
   ASSERT_TRUE(TBmpFile().Write(dir / "p.bmp", *dib));
   EXPECT_EQ(test::ReadFile(dir / "p.bmp")[10], 54 + 12);
+  TMemorySink out;
+  ASSERT_TRUE(TBmpFile::WriteTo(out, *dib));
+  EXPECT_EQ(test::ReadFile(dir / "p.bmp"), out.Bytes());
   auto back = TBmpFile().Read(dir / "p.bmp");
   ASSERT_TRUE(back);
   for (std::int16_t y = 0; y < 2; ++y)
@@ -158,6 +198,30 @@ TEST(BmpFile, AFailedWriteShowsTheMessageAndLeavesNoFile) {
   EXPECT_FALSE(TBmpFile().Write(dir / "missing/a.bmp", dib));
   EXPECT_EQ(sink.Texts, (std::vector<std::string>{MsgCantWriteBitmap, MsgCantWriteBitmap}));
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path));
+}
+
+TEST(BmpFile, AWriteProtectedFileIsRefusedWithTheMessageAndKept) {
+  TempDir dir;
+  test::OrdinaryUser user(dir.Path);
+  if (const std::string why = user.Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  user.Run([&] {
+    CollectingSink sink;
+    test::WriteFile(dir / "a.bmp", "old");
+    ASSERT_EQ(::chmod((dir / "a.bmp").c_str(), 0444), 0);
+    EXPECT_FALSE(TBmpFile().Write(dir / "a.bmp", TDib24(3, 2)));
+    EXPECT_EQ(sink.Texts, std::vector<std::string>{MsgCantWriteBitmap});
+    EXPECT_EQ(test::ReadFile(dir / "a.bmp"), "old");
+  });
+}
+
+TEST(BmpFile, ASavedBitmapIsOnTheDiskBeforeWriteReturns) {
+  TempDir dir;
+  test::WriteFile(dir / "a.bmp", "old");
+  test::SyncRecorder recorder(dir / "a.bmp");
+  ASSERT_TRUE(TBmpFile().Write(dir / "a.bmp", TDib24(3, 2)));
+  ASSERT_EQ(recorder.Calls.size(), 2u);
+  EXPECT_EQ(recorder.Calls[0], (test::SyncCall{false, "old"}));
+  EXPECT_TRUE(recorder.Calls[1].Directory);
 }
 
 }  // namespace

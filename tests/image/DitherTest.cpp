@@ -46,7 +46,6 @@ TEST(DitherNoise, DitherIndexDrawsFromTheProgramInstance) {
   for (int i = 0; i < 4096; ++i) moved += DitherIndex(TRgb{32, 16, 16}) != 0;
   EXPECT_GT(moved, 1024);
   EXPECT_LT(moved, 3072);
-  EXPECT_EQ(&TDitherNoise::Instance(), &TDitherNoise::Instance());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 #include "tests/project/MeshFixture.h"
 
@@ -25,6 +26,41 @@ TEST_F(MeshTest, RightPressOnEmptySpaceAddsAPointInEveryFrame) {
     EXPECT_EQ(p.At(f).Y, 4095) << f;
   }
   EXPECT_EQ(&Mesh->Selected(), &p);
+}
+
+// AddPoint is the right press on empty space without the hit rectangle: the
+// same slot, positions, selection, pending triangle and repaints.
+TEST(AddPoint, DoesWhatARightPressOnEmptySpaceDoes) {
+  const TRect16 hit{3000, 4000, 3010, 4010};  // centre (3005, 4005)
+  struct Run {
+    test::RecordingOwner Owner;
+    test::MeshBuilder Build{6, &Owner};
+    TMorphMesh& Mesh = *Build.Mesh;
+    Run() {
+      // Two triangles, a third point picked for the next one, and the point
+      // in slot 0 deleted so that the new point reuses a freed block.
+      TCtrlPoint& gone = Build.Point(9000, 9000);
+      TCtrlPoint& a = Build.Point(100, 100);
+      TCtrlPoint& b = Build.Point(200, 100);
+      TCtrlPoint& c = Build.Point(100, 200);
+      Build.Triangle(a, b, c);
+      Mesh.Select(0, gone);
+      Mesh.DeleteSelected();
+      Mesh.AddOrPick(2, TRect16{200, 100, 201, 101});  // picks b
+      Mesh.Select(2, a);
+      Owner.Calls.clear();
+    }
+  } pressed, added;
+  pressed.Mesh.AddOrPick(2, hit);
+  ASSERT_NE(added.Mesh.AddPoint(3005, 4005), nullptr);
+  EXPECT_EQ(added.Owner.Calls, pressed.Owner.Calls);
+  EXPECT_EQ(added.Mesh.Serialize(), pressed.Mesh.Serialize());
+  EXPECT_EQ(added.Mesh.SlotOf(&added.Mesh.Selected()), 3);
+  EXPECT_EQ(pressed.Mesh.SlotOf(&pressed.Mesh.Selected()), 3);
+  EXPECT_EQ(added.Mesh.DirtyRect(), pressed.Mesh.DirtyRect());
+  EXPECT_EQ(added.Mesh.PendingCount(), 1);
+  EXPECT_EQ(pressed.Mesh.PendingCount(), 1);
+  EXPECT_EQ(added.Mesh.Pending(0), &added.Mesh.Point(2));
 }
 
 TEST_F(MeshTest, HitTestIncludesTheLeftEdgeAndExcludesTheRight) {
@@ -74,8 +110,14 @@ TEST_F(MeshTest, TheSameThreePointsInAnotherOrderMakeNoSecondTriangle) {
 TEST_F(MeshTest, FullTablesRefuseSilently) {
   Make(1);
   for (int i = 0; i < 250; ++i) Add(static_cast<std::int16_t>(i * 60), 5);
-  Add(16000, 16000);
+  const std::string full = Mesh->Serialize();
+  Owner.Calls.clear();
+  EXPECT_EQ(Mesh->AddPoint(16000, 16000), nullptr);
+  Mesh->AddOrPick(0, TRect16{16000, 16000, 16010, 16010});  // a right press on empty space
   EXPECT_EQ(Mesh->PointCount(), 250);
+  EXPECT_EQ(Mesh->Serialize(), full);
+  EXPECT_EQ(&Mesh->Selected(), &Mesh->Point(249));
+  EXPECT_TRUE(Owner.Calls.empty());
   int made = 0;
   for (int i = 0; i < 250 && made < 1000; ++i)
     for (int j = i + 1; j + 1 < 250 && made < 1000; ++j, ++made)

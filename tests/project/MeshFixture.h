@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "project/MorphMesh.h"
+#include "tests/support/MeshBuilder.h"
 
 namespace quelvane::test {
 
@@ -32,34 +33,29 @@ class RecordingOwner : public TMeshOwner {
 class MeshTest : public ::testing::Test {
  protected:
   void Make(std::int16_t frames) {
-    Mesh = TMorphMesh::Create(&Owner, frames);
-    ASSERT_TRUE(Mesh);
+    Build = MeshBuilder(frames, &Owner);
+    Mesh = Build.Mesh.get();
   }
-  void SetUp() override { Make(30); }
 
-  // Adds a point at (x, y) in every frame with a right press on empty space.
-  TCtrlPoint& Add(std::int16_t x, std::int16_t y) {
-    Mesh->AddOrPick(0, TRect16{x, y, static_cast<std::int16_t>(x + 1), static_cast<std::int16_t>(y + 1)});
-    return Mesh->Point(Mesh->PointCount() - 1);
-  }
+  // Adds a point at (x, y) in every frame, as a right press on empty space does.
+  TCtrlPoint& Add(std::int16_t x, std::int16_t y) { return Build.Point(x, y); }
   // A right press on an existing point (at frame 0).
   void Pick(const TCtrlPoint& p) {
     const TCtrlPoint& pos = p.At(0);
     Mesh->AddOrPick(0, TRect16{pos.X, pos.Y, static_cast<std::int16_t>(pos.X + 1),
                                static_cast<std::int16_t>(pos.Y + 1)});
   }
+  // A triangle made as the user makes one: three right presses.
   void Triangle(const TCtrlPoint& a, const TCtrlPoint& b, const TCtrlPoint& c) {
     Pick(a);
     Pick(b);
     Pick(c);
   }
-  static void SetAt(TCtrlPoint& p, std::int16_t f, std::int16_t x, std::int16_t y) {
-    p.At(f).X = x;
-    p.At(f).Y = y;
-  }
+  static void SetAt(TCtrlPoint& p, std::int16_t f, std::int16_t x, std::int16_t y) { MeshBuilder::Set(p, f, x, y); }
 
   RecordingOwner Owner;
-  std::unique_ptr<TMorphMesh> Mesh;
+  MeshBuilder Build{30, &Owner};
+  TMorphMesh* Mesh = Build.Mesh.get();
 };
 
 }  // namespace quelvane::test

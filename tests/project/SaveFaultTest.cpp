@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/ByteSink.h"
 #include "tests/project/MeshFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -45,6 +46,15 @@ TEST_F(MeshTest, ASaveFailingAtEveryBytePositionKeepsThePreviousFile) {
     EXPECT_TRUE(Mesh->Save(path));
   }
   EXPECT_EQ(ReadFile(path), bytes);
+
+  // The same through a sink that refuses the byte past its limit.
+  for (std::size_t limit = 0; limit < bytes.size(); ++limit) {
+    TMemorySink sink(limit);
+    EXPECT_FALSE(Mesh->Save(sink)) << limit << " bytes";
+  }
+  TMemorySink whole(bytes.size());
+  EXPECT_TRUE(Mesh->Save(whole));
+  EXPECT_EQ(whole.Bytes(), bytes);
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "image/BmpFile.h"
+#include "platform/ByteSink.h"
+#include "platform/ByteSource.h"
 #include "tests/support/BitmapBytes.h"
 #include "tests/support/BmpSuite.h"
 #include "tests/support/TestFiles.h"
@@ -30,24 +33,57 @@ std::string Hex(const std::string& bytes) {
 }
 
 TEST(TargaFile, A320By200FrameHasItsExactHeaderAndSize) {
-  TempDir dir;
   TDib24 dib(320, 200);
-  ASSERT_TRUE(TTargaFile().Write(dir / "f.tga", dib));
-  const std::string bytes = ReadFile(dir / "f.tga");
+  TMemorySink out;
+  ASSERT_TRUE(TTargaFile::WriteTo(out, dib));
+  const std::string& bytes = out.Bytes();
   EXPECT_EQ(bytes.size(), 192018u);
   EXPECT_EQ(Hex(bytes.substr(0, 18)), "00 00 02 00 00 00 00 00 00 00 00 00 40 01 C8 00 18 00");
 }
 
 TEST(TargaFile, RowsHaveNoFillBytesAndStartAtTheBottom) {
-  TempDir dir;
   TDib24 dib(321, 200);
   dib.WritePixel(0, 0, TRgb{1, 2, 3});      // bottom-left
   dib.WritePixel(320, 199, TRgb{7, 8, 9});  // top-right
-  ASSERT_TRUE(TTargaFile().Write(dir / "f.tga", dib));
-  const std::string bytes = ReadFile(dir / "f.tga");
+  TMemorySink out;
+  ASSERT_TRUE(TTargaFile::WriteTo(out, dib));
+  const std::string& bytes = out.Bytes();
   EXPECT_EQ(bytes.size(), 18u + 963 * 200);
   EXPECT_EQ(bytes.substr(18, 3), "\x01\x02\x03");
   EXPECT_EQ(bytes.substr(bytes.size() - 3), "\x07\x08\x09");
+}
+
+TEST(TargaFile, AFileHoldsExactlyTheBytesWrittenToASink) {
+  TempDir dir;
+  TDib24 dib(7, 3);
+  dib.WritePixel(6, 2, TRgb{4, 5, 6});
+  TMemorySink out;
+  ASSERT_TRUE(TTargaFile::WriteTo(out, dib));
+  ASSERT_TRUE(TTargaFile().Write(dir / "f.tga", dib));
+  EXPECT_EQ(ReadFile(dir / "f.tga"), out.Bytes());
+}
+
+// Whichever write the sink refuses, the writer gives up and says so: the
+// header, the first row, a middle row, the last row.
+TEST(TargaFile, StopsAtTheFirstWriteTheSinkRefuses) {
+  TDib24 dib24(5, 4);
+  test::BmpLayout layout;
+  layout.Width = 5;
+  layout.Height = 4;
+  layout.Bits = 8;
+  TMemorySource source(test::MakeBmp(layout));
+  auto dib8 = TBmpFile::LoadDib(source);
+  ASSERT_TRUE(dib8);
+  const std::size_t size = 18 + 15 * 4;
+  for (const TDib* dib : std::initializer_list<const TDib*>{&dib24, dib8.get()}) {
+    for (std::size_t limit : {std::size_t{0}, std::size_t{17}, std::size_t{18 + 14}, std::size_t{18 + 30}, size - 1}) {
+      TMemorySink out(limit);
+      EXPECT_FALSE(TTargaFile::WriteTo(out, *dib)) << dib->BitCount() << " bits, " << limit;
+      EXPECT_LE(out.Bytes().size(), limit);
+    }
+    TMemorySink exact(size);
+    EXPECT_TRUE(TTargaFile::WriteTo(exact, *dib)) << dib->BitCount() << " bits";
+  }
 }
 
 TEST(TargaFile, WritingTwiceKeepsTheSecondContent) {
@@ -81,13 +117,13 @@ TEST(TargaFile, AFileThatCantBeWrittenShowsTheMessageAndLeavesNoFile) {
 class GoldenTarga : public ::testing::TestWithParam<test::SuiteFile> {};
 
 TEST_P(GoldenTarga, MatchesTheReferenceFile) {
-  TempDir dir;
   const std::string name = GetParam().Path;
   auto dib = TBmpFile().Read(test::SuiteDir() + name);
   ASSERT_TRUE(dib);
-  ASSERT_TRUE(TTargaFile().Write(dir / "out.tga", *dib));
+  TMemorySink out;
+  ASSERT_TRUE(TTargaFile::WriteTo(out, *dib));
   const std::string golden = test::SuiteDir() + "golden-tga/" + name.substr(0, name.size() - 4) + ".tga";
-  EXPECT_EQ(ReadFile(dir / "out.tga"), ReadFile(golden));
+  EXPECT_EQ(out.Bytes(), ReadFile(golden));
 }
 
 std::vector<test::SuiteFile> WithGolden() {
@@ -102,7 +138,16 @@ std::vector<test::SuiteFile> WithGolden() {
 INSTANTIATE_TEST_SUITE_P(Suite, GoldenTarga, ::testing::ValuesIn(WithGolden()),
                          [](const auto& info) { return test::SuiteTestName(info.param); });
 
-TEST(GoldenTargaSet, HasTwentyOneFiles) { EXPECT_EQ(WithGolden().size(), 21u); }
+// A golden file whose bitmap is missing or refused would silently compare nothing.
+TEST(GoldenTargaSet, EveryGoldenFileHasALoadingBitmap) {
+  std::set<std::string> golden, compared;
+  const std::filesystem::path dir = test::SuiteDir() + "golden-tga/";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    if (entry.is_regular_file())
+      golden.insert(std::filesystem::relative(entry.path(), dir).replace_extension().generic_string());
+  for (const auto& f : WithGolden()) compared.insert(std::filesystem::path(f.Path).replace_extension().generic_string());
+  EXPECT_EQ(golden, compared);
+}
 
 TEST(TargaFile, MatchesAGimpMadeFileForTheSamePicture) {
   TempDir dir;

@@ -59,6 +59,15 @@ inline std::string MakeBmp(const BmpLayout& b) {
   return s;
 }
 
+// 58 bytes whose header claims 32767 x 32767 pixels of 24 bits: 3.2 GB of rows.
+inline std::string HostileBmp() {
+  BmpLayout layout;
+  layout.Width = 32767;
+  layout.Height = 32767;
+  layout.Rows = std::string(4, '\0');
+  return MakeBmp(layout);
+}
+
 class CollectingSink : public TMessageSink {
  public:
   CollectingSink() : Previous(SetMessageSink(this)) {}

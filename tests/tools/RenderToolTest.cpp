@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BitmapBytes.h"
 #include "tests/support/TestFiles.h"
 
 namespace quelvane {
@@ -111,6 +112,7 @@ TEST(RenderTool, NamesTheFileThatCantBeUsed) {
   TempDir dir;
   test::WriteFile(dir / "bad.bmp", "BMnot really a bitmap");
   test::WriteFile(dir / "bad.mrf", "MRF\x01");
+  test::WriteFile(dir / "hostile.bmp", test::HostileBmp());
   const std::string start = Examples + "/start24.bmp", final = Examples + "/final24.bmp";
   struct Case {
     std::vector<std::string> args;
@@ -121,7 +123,12 @@ TEST(RenderTool, NamesTheFileThatCantBeUsed) {
        "quelvane-render: bad.bmp: Couldn't create a bitmap from the file\n"},
       {{"-s", start, "-f", final, "-b", "bad.bmp", Examples + "/faces.mrf"},
        "quelvane-render: bad.bmp: Couldn't create a bitmap from the file\n"},
-      {{"-s", start, "-f", final, "bad.mrf"}, "quelvane-render: bad.mrf: not a valid project file\n"},
+      {{"-s", "hostile.bmp", "-f", final, Examples + "/faces.mrf"},
+       "quelvane-render: hostile.bmp: Couldn't create a bitmap from the file\n"},
+      {{"-s", start, "-f", final, "bad.mrf"},
+       "quelvane-render: bad.mrf: not a valid project file: the file ends after 4 of at least 9 bytes\n"},
+      {{"-s", start, "-f", final, "missing.mrf"},
+       "quelvane-render: missing.mrf: not a valid project file: the file can't be opened\n"},
   };
   for (const Case& c : cases) {
     const Outcome o = RunTool(dir, c.args);

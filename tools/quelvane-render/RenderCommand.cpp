@@ -1,7 +1,5 @@
 #include "tools/quelvane-render/RenderCommand.h"
 
-#include <CLI/CLI.hpp>
-
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -11,6 +9,7 @@
 #include "platform/MessageSink.h"
 #include "project/MorphMesh.h"
 #include "render/BatchRenderer.h"
+#include "tools/cli/Arguments.h"
 #include "tools/quelvane-render/ProgressBar.h"
 
 namespace quelvane {
@@ -45,9 +44,9 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   CLI::App app{"Renders the frames of a morph or warp project as %08d.tga files.", Name};
-  app.set_version_flag("--version", "quelvane-render 1.0");
+  AddVersionFlag(app);
   TRenderOptions& o = Options;
-  std::string size = "320x200";
+  std::string size = std::to_string(DEFAULT_OUTPUT_WIDTH) + "x" + std::to_string(DEFAULT_OUTPUT_HEIGHT);
   app.add_option("PROJECT.mrf", o.Project, "the project file")->required();
   app.add_option("-s,--start", o.Start, "Start picture (Windows bitmap), required")->required();
   app.add_option("-f,--final", o.Final, "Final picture, required")->required();
@@ -55,23 +54,11 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   app.add_flag("--warp", o.Warp, "warp from the Start picture only (default: morph)");
   app.add_option("--from", o.From, "first frame, counted from 1 (default 1)")->check(CLI::PositiveNumber);
   app.add_option("--to", o.To, "last frame, counted from 1 (default N)")->check(CLI::PositiveNumber);
-  app.add_option("--size", size, "output resolution WxH (default 320x200)");
+  app.add_option("--size", size, "output resolution WxH (default " + size + ")");
   app.add_option("-o,--out", o.OutputDir, "where frames are written (default: the current directory)");
   app.add_option("-j,--threads", o.Threads, "worker threads (default: all cores)")->check(CLI::PositiveNumber);
   app.add_flag("-q,--quiet", o.Quiet, "no progress output");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    status = app.exit(e);
-    return false;
-  } catch (const CLI::CallForVersion& e) {
-    status = app.exit(e);
-    return false;
-  } catch (const CLI::ParseError& e) {
-    std::cerr << Name << ": " << e.what() << "\nRun with --help for more information.\n";
-    status = ExitUsage;
-    return false;
-  }
+  if (!ParseArguments(app, argc, argv, status)) return false;
   if (!ParseSize(size, o.Width, o.Height)) {
     std::cerr << Name << ": --size: expected two positive numbers as WxH, not '" << size << "'\n";
     status = ExitUsage;
@@ -102,7 +89,9 @@ int TRenderCommand::Run() {
   }
 
   auto mesh = TMorphMesh::Create(nullptr, 30);
-  if (!mesh || !mesh->Load(Options.Project)) return Fail(Options.Project, "not a valid project file");
+  if (!mesh) return Fail(Options.Project, "not enough memory for the project");
+  std::string why;
+  if (!mesh->Load(Options.Project, &why)) return Fail(Options.Project, "not a valid project file: " + why);
   const int frames = mesh->FrameCount();
   const int from = Options.From ? Options.From : 1;
   const int to = Options.To ? Options.To : frames;

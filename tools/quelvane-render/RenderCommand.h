@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/Units.h"
+
 namespace quelvane {
 
 struct TRenderOptions {
@@ -16,8 +18,8 @@ struct TRenderOptions {
   bool Warp = false;
   int From = 0;  // counted from 1; 0: the first frame
   int To = 0;    // counted from 1; 0: the last frame
-  int Width = 320;
-  int Height = 200;
+  int Width = DEFAULT_OUTPUT_WIDTH;
+  int Height = DEFAULT_OUTPUT_HEIGHT;
   std::string OutputDir;
   int Threads = 0;  // 0: every core
   bool Quiet = false;
@@ -26,7 +28,7 @@ struct TRenderOptions {
 // Exit statuses.
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;  // a file that can't be used, or a frame not written
-constexpr int ExitUsage = 2;
+// and ExitUsage (tools/cli/Arguments.h) for bad usage
 
 class TRenderCommand {
  public:
