@@ -78,7 +78,8 @@ std::string CheckBitmap(const std::uint8_t* data, std::size_t size) {
 
   // Writing: a 24-bit picture takes every colour, the others keep theirs.
   auto pattern = [](int x, int y) {
-    return TRgb{static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(x ^ y), static_cast<std::uint8_t>(y * 3)};
+    return TRgb{static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(x ^ y),
+                static_cast<std::uint8_t>(y * 3)};
   };
   for (int y = 0; y < ht; ++y)
     for (int x = 0; x < w; ++x) {
@@ -95,7 +96,8 @@ std::string CheckBitmap(const std::uint8_t* data, std::size_t size) {
   TMemorySource again(sink.Bytes());
   const std::unique_ptr<TDib> copy = TBmpFile::LoadDib(again);
   if (!copy || copy->IsEmpty()) return "the written picture was refused";
-  if (copy->Width() != w || copy->Height() != ht || copy->BitCount() != bits) return "the written picture changed shape";
+  if (copy->Width() != w || copy->Height() != ht || copy->BitCount() != bits)
+    return "the written picture changed shape";
   for (int y = 0; y < ht; ++y)
     for (int x = 0; x < w; ++x) {
       const auto px = static_cast<std::int16_t>(x), py = static_cast<std::int16_t>(y);

@@ -88,7 +88,8 @@ std::string CheckRender(const std::uint8_t* data, std::size_t size) {
   std::unique_ptr<TDib> background = withBackground ? MakePicture(in, Depths[flags >> 6 & 3]) : nullptr;
 
   const auto outW = static_cast<std::int16_t>(in.Range(1, MaxOutputSide));
-  const auto outH = static_cast<std::int16_t>(std::min(in.Range(1, MaxOutputSide), std::max(1, MaxOutputPixels / outW)));
+  const auto outH =
+      static_cast<std::int16_t>(std::min(in.Range(1, MaxOutputSide), std::max(1, MaxOutputPixels / outW)));
 
   const auto frames = static_cast<std::int16_t>(in.Range(1, TMorphMesh::MaxFrames));
   auto mesh = TMorphMesh::Create(nullptr, frames);

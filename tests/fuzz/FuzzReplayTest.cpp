@@ -31,8 +31,8 @@ const Target Targets[] = {
 // The seeds, then the findings kept in tests/data/fuzz/<target>/.
 std::vector<std::filesystem::path> Inputs(const std::string& target) {
   std::vector<std::filesystem::path> files;
-  for (const std::string& dir : {std::string(QUELVANE_FUZZ_CORPUS) + "/" + target,
-                                std::string(QUELVANE_TEST_DATA) + "/fuzz/" + target}) {
+  for (const std::string& dir :
+       {std::string(QUELVANE_FUZZ_CORPUS) + "/" + target, std::string(QUELVANE_TEST_DATA) + "/fuzz/" + target}) {
     if (!std::filesystem::is_directory(dir)) continue;
     for (const auto& e : std::filesystem::directory_iterator(dir))
       if (e.is_regular_file()) files.push_back(e.path());

@@ -21,10 +21,10 @@ namespace {
 
 using test::AllocationFaults;
 using test::FailAllocation;
-using test::QuietSink;
 using test::Gradient;
 using test::MeshBuilder;
 using test::QuietHost;
+using test::QuietSink;
 
 struct Outcome {
   bool Threw = false;

@@ -50,9 +50,7 @@ std::string BigBitmap() {
 }
 
 // One triangle that covers any picture: (0, 0), twice the width, twice the height.
-void Covering(MeshBuilder& b) {
-  b.Triangle(b.Point(0, 0), b.Point(32767, 0), b.Point(0, 32767));
-}
+void Covering(MeshBuilder& b) { b.Triangle(b.Point(0, 0), b.Point(32767, 0), b.Point(0, 32767)); }
 
 TEST(LargePicture, A4096By4096BitmapRendersAsStartAndAsOutput) {
   TMemorySource source(BigBitmap());
@@ -165,8 +163,7 @@ TEST_P(TinyPicture, RendersAsItsRoleSays) {
 INSTANTIATE_TEST_SUITE_P(
     OnePixel, TinyPicture,
     ::testing::Values(
-        TinyCase{"start final and output morphed halfway", 1, 1, 1, 1, 0, 0, 1, 1, true, MODE_MORPH, 1,
-                 {100, 75, 150}},
+        TinyCase{"start final and output morphed halfway", 1, 1, 1, 1, 0, 0, 1, 1, true, MODE_MORPH, 1, {100, 75, 150}},
         TinyCase{"start final and output warped", 1, 1, 1, 1, 0, 0, 1, 1, true, MODE_WARP, 1, S},
         TinyCase{"background into output without triangles", 1, 1, 1, 1, 1, 1, 1, 1, false, MODE_MORPH, 0, C},
         TinyCase{"background stretched over 320x200", 1, 1, 1, 1, 1, 1, 320, 200, false, MODE_MORPH, 2, C},
