@@ -26,7 +26,7 @@ namespace {
 // triangles × output pixels.
 constexpr int MaxSide = 300;
 constexpr int MaxOutputPixels = 1 << 14;
-constexpr int MaxOutputSide = 4096;
+constexpr int MaxOutputSide = 32767;
 constexpr int MaxPoints = 40;
 constexpr int MaxTriangles = 40;
 constexpr int MaxRenderedFrames = 2;

@@ -18,7 +18,7 @@ def seed(mode_warp, bg, sd, fd, bd, pics, out, frames, pts, tris, frm, count):
     flags = (1 if mode_warp else 0) | (2 if bg else 0) | DEPTH[sd]<<2 | DEPTH[fd]<<4 | DEPTH[bd]<<6
     s = bytes([flags]) + pic(sd,*pics[0]) + pic(fd,*pics[1])
     if bg: s += pic(bd,*pics[2])
-    s += rng_bytes(1,4096,out[0]) + rng_bytes(1,4096,out[1])
+    s += rng_bytes(1,32767,out[0]) + rng_bytes(1,32767,out[1])
     s += rng_bytes(1,42,frames) + rng_bytes(3,40,len(pts))
     for p in pts:
         if len(p) == 1:
@@ -50,6 +50,7 @@ cases = {
  'morph-still-mesh-128x128': seed(False, False, 8, 24, 1, [(128,128,0,9),(128,128,0,10)], (128,128), 2, [[(0,0)],[(16383,0)],[(0,16383)],[(16383,16383)]], [(0,1,2),(1,3,2)], 0, 2),
  'one-frame-morph-50x40': seed(False, False, 24, 24, 1, [(50,40,0,11),(50,40,0,12)], (50,40), 1, points(5,1), tris(4,5), 0, 1),
  'wide-output-4096x4': seed(True, True, 24, 24, 4, [(90,60,0,13),(9,6,0,14),(3,3,16,15)], (4096,4), 42, points(12,42,(-32768,32767)), tris(20,12), 40, 2),
+ 'widest-output-32767x1': seed(False, True, 4, 24, 8, [(17,9,0,18),(30,2,0,19),(2,3,0,20)], (32767,1), 7, points(5,7), tris(5,5), 6, 1),
  'tall-output-3x3000': seed(False, False, 8, 1, 1, [(300,300,0,16),(1,1,0,17)], (3,3000), 4, points(9,4), tris(12,9), 2, 2),
 }
 for k, v in cases.items(): open(d + k + '.bin', 'wb').write(v)
