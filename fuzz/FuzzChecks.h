@@ -12,6 +12,8 @@ namespace quelvane::fuzz {
 
 // The input as a Windows bitmap file read from memory.
 std::string CheckBitmap(const std::uint8_t* data, std::size_t size);
+// The input as a PNG, JPEG or WebP file, given to each decoder.
+std::string CheckPicture(const std::uint8_t* data, std::size_t size);
 // The input as a project file, loaded over a project with content.
 std::string CheckProject(const std::uint8_t* data, std::size_t size);
 // The input as a description of pictures, a project and a range of frames,

@@ -53,10 +53,17 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
     for (auto& w : workers) w.join();
     for (int band = threaded; band < bands; ++band) drawBand(band);
     result.BitsChanged = 1;
-    if (WriteFrame(static_cast<std::int16_t>(frame), job.OutputDir, result, job.WritingFile)) {
-      ++outcome.FramesWritten;
-    } else {
-      ++outcome.FramesFailed;
+    if (job.WriteFrameFiles) {
+      if (WriteFrame(static_cast<std::int16_t>(frame), job.OutputDir, result, job.FrameFile, job.FrameExtension,
+                     job.WritingFile)) {
+        ++outcome.FramesWritten;
+      } else {
+        ++outcome.FramesFailed;
+      }
+    }
+    if (job.FrameDone && !job.FrameDone(result)) {
+      outcome.Stopped = true;
+      break;
     }
     if (job.Progress) job.Progress(frame - job.From + 1, total);
   }

@@ -4,26 +4,29 @@
 #include <new>
 
 #include "platform/MessageSink.h"
-
 #include "render/TargaFile.h"
 
 namespace quelvane {
 
-std::string FrameFileName(std::int16_t frame, const std::string& dir) {
-  char name[80];
-  std::snprintf(name, sizeof name, "%08d.tga", frame);
+std::string FrameFileName(std::int16_t frame, const std::string& dir, const std::string& extension) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%08d.", frame);
+  const std::string name = number + extension;
   if (dir.empty()) return name;
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-bool WriteFrame(std::int16_t frame, const std::string& dir, const TDib& picture,
-                const std::function<void(const std::string& path)>& writing) {
+bool WriteFrame(std::int16_t frame, const std::string& dir, const TDib& picture, TPictureFile* format,
+                const std::string& extension, const std::function<void(const std::string& path)>& writing) {
+  TTargaFile targa;
   try {
-    const std::string path = FrameFileName(frame, dir);
+    const std::string path = FrameFileName(frame, dir, extension);
     if (writing) writing(path);
-    return TTargaFile().Write(path, picture);
+    return (format ? *format : targa).Write(path, picture);
   } catch (const std::bad_alloc&) {
-    MessageBox(MsgCantWriteTarga);
+    // The formats tell of their own failures; this is one before the file
+    // was begun, in naming it.
+    if (!format) MessageBox(MsgCantWriteTarga);
     return false;
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "image/Dib.h"
+#include "image/PictureFile.h"
 #include "platform/Rect.h"
 #include "project/MorphMesh.h"
 #include "render/Modes.h"
@@ -32,12 +33,14 @@ class TGeneratorHost {
 };
 
 // "%08d.tga", in dir when one is given.
-std::string FrameFileName(std::int16_t frame, const std::string& dir = "");
+std::string FrameFileName(std::int16_t frame, const std::string& dir = "", const std::string& extension = "tga");
 
-// Writes a frame's Targa file into dir, first telling writing (if given) the
-// path. False, with the user told, when it could not be written completely,
-// also for lack of memory; no part of the file is left.
-bool WriteFrame(std::int16_t frame, const std::string& dir, const TDib& picture,
+// Writes the picture as frame's file in dir through format, under its
+// extension (Targa files when format is null), first telling writing (if
+// given) the path. False when it could not be written completely, also for
+// lack of memory; the user is told and no part of the file is left.
+bool WriteFrame(std::int16_t frame, const std::string& dir, const TDib& picture, TPictureFile* format = nullptr,
+                const std::string& extension = "tga",
                 const std::function<void(const std::string& path)>& writing = {});
 
 class TFrameGenerator {

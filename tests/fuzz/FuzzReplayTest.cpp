@@ -24,15 +24,21 @@ struct Target {
 
 const Target Targets[] = {
     {"bitmap", fuzz::CheckBitmap},
+    {"picture", fuzz::CheckPicture},
     {"project", fuzz::CheckProject},
     {"render", fuzz::CheckRender},
 };
 
-// The seeds, then the findings kept in tests/data/fuzz/<target>/.
+// The seeds (for the picture decoders, the test pictures kept for them),
+// then the findings kept in tests/data/fuzz/<target>/.
 std::vector<std::filesystem::path> Inputs(const std::string& target) {
+  const std::string data = QUELVANE_TEST_DATA;
+  std::vector<std::string> dirs = {std::string(QUELVANE_FUZZ_CORPUS) + "/" + target};
+  if (target == "picture")
+    dirs = {data + "/pngsuite", data + "/png-damaged", data + "/jpeg", data + "/webp", data + "/exif"};
+  dirs.push_back(data + "/fuzz/" + target);
   std::vector<std::filesystem::path> files;
-  for (const std::string& dir :
-       {std::string(QUELVANE_FUZZ_CORPUS) + "/" + target, std::string(QUELVANE_TEST_DATA) + "/fuzz/" + target}) {
+  for (const std::string& dir : dirs) {
     if (!std::filesystem::is_directory(dir)) continue;
     for (const auto& e : std::filesystem::directory_iterator(dir))
       if (e.is_regular_file()) files.push_back(e.path());
