@@ -11,10 +11,10 @@ seconds=${1:-60}
 build=${QUELVANE_FUZZ_DIR:-"$root/build-fuzz"}
 jobs=${QUELVANE_FUZZ_JOBS:-$(nproc)}
 targets=(bitmap picture project render)
-# Inputs longer than this add no new shapes, only time. No input may make a
-# single allocation of more than 512 MB (-malloc_limit_mb).
 # The picture decoders start from the test pictures already kept for them.
 declare -A seeds=([picture]="tests/data/pngsuite tests/data/png-damaged tests/data/jpeg tests/data/webp tests/data/exif")
+# Inputs longer than this add no new shapes, only time. No input may make a
+# single allocation of more than 512 MB (-malloc_limit_mb).
 declare -A max_len=([bitmap]=4096 [picture]=16384 [project]=8192 [render]=2048)
 
 "$root/scripts/install-deps.sh"
@@ -31,6 +31,8 @@ run_target() {
   mkdir -p "$corpus" "$findings"
   local dirs=()
   for d in ${seeds[$t]:-fuzz/corpus/$t}; do dirs+=("$root/$d"); done
+  # Inputs that once were findings, kept with their regression tests.
+  if [ -d "$root/tests/data/fuzz/$t" ]; then dirs+=("$root/tests/data/fuzz/$t"); fi
   # The committed seeds stay as they are; what the fuzzer learns goes to the build.
   "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 -max_len="${max_len[$t]}" \
     -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "${dirs[@]}" >"$build/$t.log" 2>&1
