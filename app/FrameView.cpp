@@ -94,6 +94,7 @@ void TFrameView::ScrollTowards(const QPoint& pointer) {
 void TFrameView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && Mode == MODE_DRAG) {
     Mode = MODE_IDLE;
+    MainFrame.DragEnded();
     return;
   }
   TAnimWindow::mouseReleaseEvent(event);

@@ -12,6 +12,7 @@
 #include "app/FrameView.h"
 #include "app/ResultWindow.h"
 #include "app/SmallDialogs.h"
+#include "app/StatusLine.h"
 #include "app/ToolWnd.h"
 #include "platform/qt/HelpViewer.h"
 #include "ui_COMMANDS.h"
@@ -71,8 +72,12 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
     return LPARAM{0};
   });
   Responses.Add(WM_INTERPOLATE, [this](WPARAM, LPARAM l) {
-    if (!IsGenerating() && Mesh)
+    if (IsGenerating()) {
+      CommandRefused();
+    } else if (Mesh) {
       Mesh->Interpolate(static_cast<std::int16_t>(LowWord(l)), static_cast<std::int16_t>(HighWord(l)));
+      RecordEdit();
+    }
     return LPARAM{0};
   });
 
@@ -95,6 +100,7 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
       {CM_TILECHILDREN, [this] { ClientArea->tileSubWindows(); }},
       {CM_ARRANGEICONS, [this] { ArrangeIcons(); }},
   };
+  BindEditing();
   resize(1024, 768);
   SetupWindow();
 }
@@ -267,6 +273,7 @@ void TMorphFrame::CmAbout() {
 }
 
 void TMorphFrame::CmExit() {
+  if (!MayDiscardChanges()) return;
   THelpViewer::WinHelp(HelpPath, HELP_QUIT);
   // A run still going would draw from the project after it is gone.
   if (IsGenerating()) StopResultRun();

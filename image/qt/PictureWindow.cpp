@@ -186,7 +186,10 @@ LPARAM TPictureWindow::WMPaletteChanged(WPARAM changedBy) {
 
 void TPictureWindow::CmOpenPicture() {
   // The pictures bound to a run are read until it ends.
-  if (Host.IsGenerating()) return;
+  if (Host.IsGenerating()) {
+    Host.CommandRefused();
+    return;
+  }
   TFileRequest request;
   request.Owner = this;
   request.FilterName = QStringLiteral("Windows bitmap");
@@ -198,9 +201,13 @@ void TPictureWindow::CmOpenPicture() {
 
 void TPictureWindow::LoadPicture(const QString& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  std::unique_ptr<TDib> picture = TBmpFile().Read(path.toStdString());
+  std::int32_t missingRows = 0;
+  std::unique_ptr<TDib> picture = TBmpFile().Read(path.toStdString(), &missingRows);
   QApplication::restoreOverrideCursor();
-  if (picture) SetDib(std::move(picture));
+  if (!picture) return;
+  const std::int32_t rows = picture->Height();
+  SetDib(std::move(picture));
+  if (missingRows > 0) TUserInterface::ShowMessage(QString::fromStdString(ShortBitmapMessage(missingRows, rows)));
 }
 
 void TPictureWindow::CmWindowOptions() {

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -65,9 +70,29 @@ class Gui {
     Settle();
   }
 
+  // Clicks button in the next real message box the program opens, and keeps
+  // the box's text in BoxTexts. Gives up when none opens within a few seconds.
+  void AnswerBox(QMessageBox::StandardButton button, int triesLeft = 500) {
+    QTimer::singleShot(10, Frame, [this, button, triesLeft] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) {
+        if (triesLeft > 0) AnswerBox(button, triesLeft - 1);
+        return;
+      }
+      BoxTexts << box->text();
+      box->button(button)->click();
+    });
+  }
+  // What the frame's status bar says: the project, the run, a refusal.
+  QString StatusText(const char* label) const {
+    const auto* l = Frame->statusBar()->findChild<QLabel*>(QString::fromLatin1(label));
+    return l ? l->text() : QStringLiteral("(no label)");
+  }
+  QString StatusMessage() const { return Frame->statusBar()->currentMessage(); }
+
   std::unique_ptr<TMorphApp> App;
   TMorphFrame* Frame = nullptr;
-  QStringList Messages, Captions, DialogCaptions;
+  QStringList Messages, Captions, DialogCaptions, BoxTexts;
   std::vector<TFileRequest> Requests;
   std::optional<QString> NextFile;
   std::optional<TColor> NextColour;
