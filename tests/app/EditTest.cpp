@@ -28,13 +28,6 @@ void WriteBytes(const QString& path, const std::string& bytes) {
   file.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
-// A view showing a picture at exactly w × h, without stretching.
-void ShowPicture(TFrameView& v, std::int16_t w, std::int16_t h) {
-  v.SetDib(std::make_unique<TDib24>(w, h));
-  v.StretchToWindow = 0;
-  v.SetZoom(w, h);
-}
-
 }  // namespace
 
 class EditTest : public QObject {
@@ -158,7 +151,7 @@ class EditTest : public QObject {
     test::Gui gui;
     TMorphFrame& f = *gui.Frame;
     TFrameView& start = *f.StartView;
-    ShowPicture(start, 200, 100);
+    test::ShowPicture(start, 200, 100);
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     QWidget* vp = start.viewport();
@@ -249,7 +242,7 @@ class EditTest : public QObject {
   void editsAreRefusedWhileGenerating() {
     test::Gui gui;
     TMorphFrame& f = *gui.Frame;
-    ShowPicture(*f.StartView, 200, 100);
+    test::ShowPicture(*f.StartView, 200, 100);
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     QWidget* vp = f.StartView->viewport();

@@ -100,6 +100,13 @@ class Gui {
   std::function<int(TDialog&)> Answer;
 };
 
+// A view showing a picture at exactly w × h, without stretching.
+inline void ShowPicture(TFrameView& v, std::int16_t w, std::int16_t h) {
+  v.SetDib(std::make_unique<TDib24>(w, h));
+  v.StretchToWindow = 0;
+  v.SetZoom(w, h);
+}
+
 // Ok with the given texts in the given controls.
 inline std::function<int(TDialog&)> Type(std::vector<std::pair<int, QString>> fields) {
   return [fields](TDialog& d) {
