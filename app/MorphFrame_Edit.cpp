@@ -19,7 +19,8 @@ void TMorphFrame::BindEditing() {
   History = TMeshHistory(Mesh->Serialize());
   // In the frame's windows only: the tool box's fields keep their own keys.
   MenuAction(CM_EDITUNDO)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  MenuAction(CM_EDITREDO)->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  MenuAction(CM_EDITREDO)
+      ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   CommandResponses[CM_EDITUNDO] = [this] { CmEditUndo(); };
   CommandResponses[CM_EDITREDO] = [this] { CmEditRedo(); };
   UpdateProjectState();
@@ -133,8 +134,8 @@ void TMorphFrame::GenerationProgressed() {
     return;
   }
   // The triangle being drawn, counted from 1; all of them while the frame is written.
-  Status->ShowProgress(TStatusLine::ProgressText(run.Mode(), run.Frame() + 1, Mesh->FrameCount(),
-                                                 Mesh->TriangleCursor, Mesh->TriangleCount()));
+  Status->ShowProgress(TStatusLine::ProgressText(run.Mode(), run.Frame() + 1, Mesh->FrameCount(), Mesh->TriangleCursor,
+                                                 Mesh->TriangleCount()));
 }
 
 }  // namespace quelvane

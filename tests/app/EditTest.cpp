@@ -58,15 +58,15 @@ class EditTest : public QObject {
     } commands[] = {{"New", CM_FILENEW}, {"Open", CM_FILEOPEN}, {"Exit", CM_EXIT}, {"close", CloseTheWindow}};
     const auto save = int{QMessageBox::Save}, discard = int{QMessageBox::Discard}, cancel = int{QMessageBox::Cancel};
     for (const auto& c : commands) {
-      QTest::addRow("%s, unchanged: no question", c.name) << c.command << false << false << 0 << "" << false << false
-                                                           << true;
+      QTest::addRow("%s, unchanged: no question", c.name)
+          << c.command << false << false << 0 << "" << false << false << true;
       QTest::addRow("%s, Cancel", c.name) << c.command << true << false << cancel << "" << false << false << false;
       QTest::addRow("%s, Discard", c.name) << c.command << true << false << discard << "" << false << false << true;
       QTest::addRow("%s, Save without a file goes through Save as", c.name)
           << c.command << true << false << save << "new.mrf" << true << true << true;
       QTest::addRow("%s, Save to its file", c.name) << c.command << true << true << save << "" << false << true << true;
-      QTest::addRow("%s, Save as cancelled", c.name) << c.command << true << false << save << "" << true << false
-                                                     << false;
+      QTest::addRow("%s, Save as cancelled", c.name)
+          << c.command << true << false << save << "" << true << false << false;
       QTest::addRow("%s, Save fails", c.name) << c.command << true << false << save << "bad" << true << false << false;
     }
   }
@@ -101,7 +101,7 @@ class EditTest : public QObject {
     saveAnswer = saveTo.isEmpty() ? std::nullopt : std::optional<QString>(target);
     const QString savedTo = hasFile ? own : target;
 
-    gui.Answer = test::Type({});  // the amount of frames for New
+    gui.Answer = test::Type({});             // the amount of frames for New
     gui.NextFile = Examples + "/faces.mrf";  // the project to open
     if (answer != 0) gui.AnswerBox(static_cast<QMessageBox::StandardButton>(answer));
     bool closed = false;
@@ -230,7 +230,7 @@ class EditTest : public QObject {
     QCOMPARE(f.Mesh->Serialize(), faces);
     QCOMPARE(f.FrameCount(), f.Mesh->FrameCount());
     QCOMPARE(f.FinalView->GetFrame(), static_cast<std::int16_t>(f.FrameCount() - 1));
-    QVERIFY(f.IsModified());  // it differs from what New made
+    QVERIFY(f.IsModified());               // it differs from what New made
     f.MenuAction(CM_EDITUNDO)->trigger();  // before the open: the empty project of 30 frames
     QCOMPARE(f.Mesh->PointCount(), std::int16_t{0});
     QCOMPARE(f.FrameCount(), std::int16_t{30});
@@ -308,7 +308,8 @@ class EditTest : public QObject {
     QTest::addColumn<int>("command");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("text");
-    const QString both = "The Start and Final pictures are missing. Open them in their windows with File, Open Picture...";
+    const QString both =
+        "The Start and Final pictures are missing. Open them in their windows with File, Open Picture...";
     const QString noStart = "The Start picture is missing. Open it in the Start window with File, Open Picture...";
     const QString noFinal = "The Final picture is missing. Open it in the Final window with File, Open Picture...";
     QTest::newRow("Morph, neither") << false << false << CM_MORPH << "Morph" << both;
@@ -347,8 +348,10 @@ class EditTest : public QObject {
     QTest::addColumn<int>("command");
     QTest::addColumn<QString>("doing");
     QTest::addColumn<QString>("busy");
-    QTest::newRow("morph") << CM_MORPH << "Morphing" << "A morph is running";
-    QTest::newRow("warp") << CM_WARP << "Warping" << "A warp is running";
+    QTest::newRow("morph") << CM_MORPH << "Morphing"
+                           << "A morph is running";
+    QTest::newRow("warp") << CM_WARP << "Warping"
+                          << "A warp is running";
   }
 
   void statusBarShowsTheProgressOfARun() {
