@@ -18,6 +18,8 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
                        std::int16_t from, std::int16_t to, std::int16_t kind);
   void StopGenerating() { Generator.StopGenerating(); }
   const TFrameGenerator& Generation() const { return Generator; }
+  // Where the frames are written; empty for the current directory.
+  const std::string& FrameDir() const { return Generator.OutputDir; }
 
   // TGeneratorHost
   TDib* ResultPicture() override { return Dib.get(); }

@@ -88,19 +88,15 @@ std::unique_ptr<TDib> TBmpFile::LoadDib(TByteSource& file, std::int32_t* missing
   return AdoptDib(std::move(block));
 }
 
-std::unique_ptr<TDib> TBmpFile::Read(const std::string& path) { return Read(path, nullptr); }
-
-std::unique_ptr<TDib> TBmpFile::Read(const std::string& path, std::int32_t* missingRows) {
-  if (missingRows) *missingRows = 0;
+std::unique_ptr<TDib> TBmpFile::Read(const std::string& path) {
   TFileSource file(path);
   if (!file.IsOpen()) {
     MessageBox(MsgCantOpenBitmap);
     return nullptr;
   }
-  std::unique_ptr<TDib> dib = LoadDib(file, missingRows);
+  std::unique_ptr<TDib> dib = LoadDib(file);
   // A picture that came out empty is of no use to any caller.
   if (!dib || dib->IsEmpty()) {
-    if (missingRows) *missingRows = 0;
     MessageBox(MsgCantCreateBitmap);
     return nullptr;
   }

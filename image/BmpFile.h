@@ -29,8 +29,6 @@ class TBmpFile : public TPictureFile {
   // Shows one of the two reading messages and returns null when the file
   // can't be opened or holds no picture this program can use.
   std::unique_ptr<TDib> Read(const std::string& path) override;
-  // The same, also telling how many rows the file lacked (0 when none).
-  std::unique_ptr<TDib> Read(const std::string& path, std::int32_t* missingRows);
 
   // The reading steps, without a message; null when refused. A picture the
   // file ends inside puts the number of rows it lacks into missingRows.

@@ -10,6 +10,7 @@
 #include "image/BmpFile.h"
 #include "image/qt/QtDisplaySurface.h"
 #include "image/qt/WindowOptionsDialog.h"
+#include "imageio/PictureReader.h"
 #include "platform/qt/UserInterface.h"
 #include "resources/CommandIds.h"
 
@@ -192,6 +193,7 @@ void TPictureWindow::CmOpenPicture() {
   }
   TFileRequest request;
   request.Owner = this;
+  request.FiltersBefore = {QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)")};
   request.FilterName = QStringLiteral("Windows bitmap");
   request.Pattern = QStringLiteral("*.bmp");
   request.DefaultExtension = QStringLiteral("bmp");
@@ -201,8 +203,9 @@ void TPictureWindow::CmOpenPicture() {
 
 void TPictureWindow::LoadPicture(const QString& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Bitmaps as always; PNG, JPEG and WebP files too, told by their content.
   std::int32_t missingRows = 0;
-  std::unique_ptr<TDib> picture = TBmpFile().Read(path.toStdString(), &missingRows);
+  std::unique_ptr<TDib> picture = TAnyPictureFile().Read(path.toStdString(), &missingRows);
   QApplication::restoreOverrideCursor();
   if (!picture) return;
   const std::int32_t rows = picture->Height();

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -106,6 +108,20 @@ inline void ShowPicture(TFrameView& v, std::int16_t w, std::int16_t h) {
   v.StretchToWindow = 0;
   v.SetZoom(w, h);
 }
+
+// The current directory, a fresh one, for a test that writes frames there.
+class InDirectory {
+ public:
+  InDirectory() : Home(QDir::currentPath()) { QDir::setCurrent(Dir.path()); }
+  ~InDirectory() { QDir::setCurrent(Home); }
+  QString File(const QString& name) const { return Dir.filePath(name); }
+  bool IsEmpty() const { return QDir(Dir.path()).isEmpty(); }
+  QStringList Files() const { return QDir(Dir.path()).entryList(QDir::Files); }
+
+ private:
+  QTemporaryDir Dir;
+  QString Home;
+};
 
 // Ok with the given texts in the given controls.
 inline std::function<int(TDialog&)> Type(std::vector<std::pair<int, QString>> fields) {
