@@ -226,6 +226,15 @@ class EditTest : public QObject {
     gui.Answer = test::Type({{ID_VALUE, "12"}});
     f.DispatchCommand(CM_FILENEW);
     QCOMPARE(f.FrameCount(), std::int16_t{12});
+    // A view playing the 12 frames must not find the project changed under it.
+    PostMessage(f.StartView, WM_PLAY, 0, MakeLong(0, 11));
+    test::Gui::Settle();
+    QVERIFY(f.IsPlaying());
+    f.MenuAction(CM_EDITUNDO)->trigger();
+    QCOMPARE(f.FrameCount(), std::int16_t{12});
+    QCOMPARE(gui.StatusMessage(), QStringLiteral("A view is playing"));
+    PostMessage(f.StartView, WM_STOP, 0, 0);
+    test::Gui::Settle();
     f.MenuAction(CM_EDITUNDO)->trigger();
     QCOMPARE(f.Mesh->Serialize(), faces);
     QCOMPARE(f.FrameCount(), f.Mesh->FrameCount());
