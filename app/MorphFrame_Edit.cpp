@@ -104,14 +104,6 @@ bool TMorphFrame::MayDiscardChanges() {
   return false;
 }
 
-void TMorphFrame::closeEvent(QCloseEvent* event) {
-  if (!MayDiscardChanges()) {
-    event->ignore();
-    return;
-  }
-  QMainWindow::closeEvent(event);
-}
-
 QString TMorphFrame::BusyReason() const {
   if (IsGenerating())
     return ResultView->Generation().Mode() == MODE_WARP ? QStringLiteral("A warp is running")

@@ -1,6 +1,7 @@
 #include "app/ResultWindow.h"
 
 #include "platform/Units.h"
+#include "platform/qt/UserInterface.h"
 
 namespace quelvane {
 
@@ -26,6 +27,19 @@ bool TResultWindow::StartGenerating(const TDib* start, const TDib* final, const 
   if (!Generator.StartGenerating(start, final, background, mesh, from, to, kind)) return false;
   MainFrame.GenerationProgressed();
   return true;
+}
+
+void TResultWindow::AdoptPicture(std::unique_ptr<TDib> picture) {
+  if (!dynamic_cast<TDib24*>(picture.get())) {
+    auto converted = std::make_unique<TDib24>(picture->Width(), picture->Height());
+    if (converted->IsEmpty()) {
+      TUserInterface::ShowMessage(QStringLiteral("Couldn't create a bitmap from the file"));
+      return;
+    }
+    converted->CopyResampled(*picture);
+    picture = std::move(converted);
+  }
+  SetDib(std::move(picture));
 }
 
 void TResultWindow::UpdateCaption(std::int16_t mode, std::int16_t frame) {

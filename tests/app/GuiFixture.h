@@ -3,9 +3,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -115,6 +117,7 @@ class InDirectory {
   InDirectory() : Home(QDir::currentPath()) { QDir::setCurrent(Dir.path()); }
   ~InDirectory() { QDir::setCurrent(Home); }
   QString File(const QString& name) const { return Dir.filePath(name); }
+  QString Path() const { return Dir.path(); }
   bool IsEmpty() const { return QDir(Dir.path()).isEmpty(); }
   QStringList Files() const { return QDir(Dir.path()).entryList(QDir::Files); }
 
@@ -130,6 +133,20 @@ inline std::function<int(TDialog&)> Type(std::vector<std::pair<int, QString>> fi
     d.Press(IDOK);
     return d.result();
   };
+}
+
+// The example's Start and Final pictures, loaded directly, and its mesh,
+// opened as File, Open does: the project is then its file, unchanged.
+inline void LoadExample(TMorphFrame& frame) {
+  const QString examples = QStringLiteral(QUELVANE_EXAMPLES);
+  frame.StartView->LoadPicture(examples + "/start24.bmp");
+  frame.FinalView->LoadPicture(examples + "/final24.bmp");
+  QVERIFY(frame.OpenProject(examples + "/faces.mrf"));
+}
+
+inline QByteArray Contents(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace quelvane::test
