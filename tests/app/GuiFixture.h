@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -29,6 +28,7 @@
 #include "app/ToolWnd.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/UserInterface.h"
+#include "tests/app/UserActions.h"
 
 namespace quelvane::test {
 
@@ -75,14 +75,9 @@ class Gui {
   }
 
   // Clicks button in the next real message box the program opens, and keeps
-  // the box's text in BoxTexts. Gives up when none opens within a few seconds.
-  void AnswerBox(QMessageBox::StandardButton button, int triesLeft = 500) {
-    QTimer::singleShot(10, Frame, [this, button, triesLeft] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) {
-        if (triesLeft > 0) AnswerBox(button, triesLeft - 1);
-        return;
-      }
+  // the box's text in BoxTexts.
+  void AnswerBox(QMessageBox::StandardButton button) {
+    WhenModal<QMessageBox>([this, button](QMessageBox* box) {
       BoxTexts << box->text();
       box->button(button)->click();
     });
