@@ -28,6 +28,7 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   const int total = job.To - job.From + 1;
 
   for (int frame = job.From; frame <= job.To; ++frame) {
+    if (job.Stop && job.Stop->load()) break;
     if (background) result.CopyResampled(*background);
     auto drawBand = [&](int band) {
       const int rowBegin = height * band / bands;
@@ -45,6 +46,7 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
       for (auto& w : workers) w.join();
     }
     result.BitsChanged = 1;
+    if (job.FrameDrawn) job.FrameDrawn(static_cast<std::int16_t>(frame), result);
     const std::string path = FrameFileName(static_cast<std::int16_t>(frame), job.OutputDir);
     if (job.WritingFile) job.WritingFile(path);
     if (TTargaFile().Write(path, result)) {

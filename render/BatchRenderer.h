@@ -3,6 +3,7 @@
 // bands drawn in parallel.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +28,12 @@ struct TBatchJob {
   std::function<void(int done, int total)> Progress;
   // Called with each frame file's path before it is written.
   std::function<void(const std::string& path)> WritingFile;
+  // Called on the drawing thread after each frame is drawn, before its file
+  // is written, with the frame's number and the picture as drawn.
+  std::function<void(std::int16_t frame, const TDib24& picture)> FrameDrawn;
+  // Looked at before each frame: once true, no further frame is begun; the
+  // frames already drawn are still written.
+  const std::atomic<bool>* Stop = nullptr;
 };
 
 struct TBatchResult {
