@@ -3,16 +3,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 
 #include "app/FrameView.h"
+#include "app/ProjectFile.h"
 #include "app/ResultWindow.h"
 #include "app/SmallDialogs.h"
 #include "app/ToolWnd.h"
+#include "platform/qt/FileDrop.h"
 #include "platform/qt/HelpViewer.h"
 #include "ui_COMMANDS.h"
 
@@ -39,7 +45,7 @@ class TChildFrame : public QMdiSubWindow {
 
 }  // namespace
 
-TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS>()) {
+TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS>()), RenderKind(MODE_MORPH) {
   Ui->setupUi(this);
   setWindowTitle(title);
   setWindowIcon(QIcon(QStringLiteral(":/Tuvo.png")));
@@ -86,6 +92,8 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
       {CM_HELPINDEX, [this] { CmHelpIndex(); }},
       {CM_MORPH, [this] { CmMorph(MODE_MORPH); }},
       {CM_WARP, [this] { CmMorph(MODE_WARP); }},
+      {CM_RENDER, [this] { CmRender(); }},
+      {CM_OUTPUTFOLDER, [this] { CmOutputFolder(); }},
       {CM_RESOLUTION, [this] { CmResolution(); }},
       {CM_POINTSIZE, [this] { CmPointSize(); }},
       {CM_POINTCOLOR, [this] { CmColor(CM_POINTCOLOR); }},
@@ -96,6 +104,8 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
       {CM_ARRANGEICONS, [this] { ArrangeIcons(); }},
   };
   resize(1024, 768);
+  setAcceptDrops(true);
+  statusBar();
   SetupWindow();
 }
 
@@ -140,6 +150,8 @@ void TMorphFrame::SetupWindow() {
   ResultView = new TResultWindow(*this, "Result");
   ResultView->setObjectName(QStringLiteral("Result"));
   AddChild(ResultView);
+  connect(ResultView, &TResultWindow::RenderProgress, this, &TMorphFrame::ShowRenderProgress);
+  connect(ResultView, &TResultWindow::RunEnded, this, &TMorphFrame::ShowRunEnded);
   FinalView = new TFrameView(*this, "Final");
   FinalView->setObjectName(QStringLiteral("Final"));
   AddChild(FinalView);
@@ -238,6 +250,33 @@ bool TMorphFrame::Dispatch(unsigned message, WPARAM wParam, LPARAM lParam, LPARA
 bool TMorphFrame::event(QEvent* e) {
   if (DispatchPosted(e, Responses)) return true;
   return QMainWindow::event(e);
+}
+
+QString TMorphFrame::ProjectDropped(const QDropEvent* e) const {
+  // Refused while busy, as Open is (the file then would not be read).
+  if (Generating != 0 || Playing != 0) return {};
+  const QString path = DroppedFile(e->mimeData());
+  return IsProjectFile(path) ? path : QString();
+}
+
+void TMorphFrame::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
+
+void TMorphFrame::dragMoveEvent(QDragMoveEvent* e) {
+  if (ProjectDropped(e).isEmpty()) {
+    e->ignore();
+    return;
+  }
+  e->acceptProposedAction();
+}
+
+void TMorphFrame::dropEvent(QDropEvent* e) {
+  const QString path = ProjectDropped(e);
+  if (path.isEmpty()) {
+    e->ignore();
+    return;
+  }
+  e->acceptProposedAction();
+  OpenProject(path);
 }
 
 LPARAM TMorphFrame::WMQueryNewPalette() {

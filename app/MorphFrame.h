@@ -25,6 +25,7 @@ namespace quelvane {
 
 class TFrameView;
 class TResultWindow;
+struct TRunSummary;
 class TToolWnd;
 
 class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
@@ -53,6 +54,8 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
   // Loads a project file into the current project, as File/Open does once a
   // file is chosen. False when refused by the busy state or unreadable.
   bool OpenProject(const QString& path);
+  // The folder the frames are written to, as the user reads it.
+  QString OutputFolderName() const;
 
   QMdiArea* Client() const { return ClientArea; }
   TPictureWindow* ActiveChild() const;
@@ -81,6 +84,10 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // A project file dropped on the frame opens as File/Open would open it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void SetupWindow();
@@ -97,6 +104,11 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
   void CmAbout();
   void CmHelpIndex();
   void CmMorph(std::int16_t kind);
+  void CmRender();
+  void CmOutputFolder();
+  void ShowRenderProgress(int done, int total);
+  void ShowRunEnded(const TRunSummary& summary);
+  QString ProjectDropped(const QDropEvent* event) const;
   void CmResolution();
   void CmPointSize();
   void CmColor(int command);
@@ -113,6 +125,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
   std::map<int, std::function<void()>> CommandResponses;
   QPointer<QMdiSubWindow> LastActive;
   bool Tiled = false;
+  std::int16_t RenderKind;  // the kind Render From..To asked for last
 };
 
 }  // namespace quelvane

@@ -1,9 +1,15 @@
 // The frame's commands on the project, the output resolution, the pens and
 // the generator, and the repaints the project asks for.
+#include <QDir>
 #include <QMdiSubWindow>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <utility>
 
 #include "app/FrameView.h"
 #include "app/MorphFrame.h"
+#include "app/ProjectFile.h"
 #include "app/ResultWindow.h"
 #include "app/SmallDialogs.h"
 #include "platform/qt/UserInterface.h"
@@ -15,11 +21,21 @@ TFileRequest ProjectRequest(QWidget* owner, bool forSaving) {
   TFileRequest r;
   r.Owner = owner;
   r.FilterName = QStringLiteral("Morph");
-  r.Pattern = QStringLiteral("*.mrf");
-  r.DefaultExtension = QStringLiteral("mrf");
+  r.Pattern = "*." + ProjectExtension;
+  r.DefaultExtension = ProjectExtension;
   r.MustExist = !forSaving;
   r.OverwritePrompt = forSaving;
   return r;
+}
+
+// The range from a MorphOptions or Render dialog (counted from 1) as frames
+// counted from 0. Numbers outside 1 .. N, or a range running backwards, are
+// brought into the project's frames as the tool box does with its own fields.
+std::pair<std::int16_t, std::int16_t> FramesOf(const TInt16Pair& range, std::int16_t n) {
+  const std::int16_t from = std::clamp<std::int16_t>(range.First, 1, n);
+  std::int16_t to = std::clamp<std::int16_t>(range.Second, 1, n);
+  if (to < from) to = from;
+  return {static_cast<std::int16_t>(from - 1), static_cast<std::int16_t>(to - 1)};
 }
 
 }  // namespace
@@ -119,14 +135,49 @@ void TMorphFrame::CmMorph(std::int16_t kind) {
   TInt16Pair range{1, Mesh->FrameCount()};
   TMorphOptionsDialog dialog(this, kind == MODE_MORPH ? QStringLiteral("Morph") : QStringLiteral("Warp"), &range);
   if (dialog.Execute() != IDOK) return;
-  // Numbers outside 1 .. N, or a range running backwards, are brought into
-  // the project's frames as the tool box does with its own fields.
-  const std::int16_t n = Mesh->FrameCount();
-  std::int16_t from = std::clamp<std::int16_t>(range.First, 1, n);
-  std::int16_t to = std::clamp<std::int16_t>(range.Second, 1, n);
-  if (to < from) to = from;
-  ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh,
-                              static_cast<std::int16_t>(from - 1), static_cast<std::int16_t>(to - 1), kind);
+  const auto [from, to] = FramesOf(range, Mesh->FrameCount());
+  ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from,
+                              to, kind);
+}
+
+void TMorphFrame::CmRender() {
+  if (Generating > 0) return;
+  TInt16Pair range{1, Mesh->FrameCount()};
+  TRenderOptionsDialog dialog(this, &range, &RenderKind);
+  if (dialog.Execute() != IDOK) return;
+  const auto [from, to] = FramesOf(range, Mesh->FrameCount());
+  ResultView->StartRendering(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from, to,
+                             RenderKind);
+}
+
+QString TMorphFrame::OutputFolderName() const {
+  const QString& dir = ResultView->OutputDir;
+  return QDir::toNativeSeparators(QDir(dir.isEmpty() ? QDir::currentPath() : dir).absolutePath());
+}
+
+void TMorphFrame::CmOutputFolder() {
+  const auto dir = TUserInterface::AskDirectory(this, OutputFolderName());
+  if (!dir) return;
+  ResultView->OutputDir = *dir;
+  statusBar()->showMessage(tr("Frames will be written to %1").arg(OutputFolderName()));
+}
+
+void TMorphFrame::ShowRenderProgress(int done, int total) {
+  statusBar()->showMessage(tr("Rendering frame %1 of %2").arg(done).arg(total));
+}
+
+void TMorphFrame::ShowRunEnded(const TRunSummary& summary) {
+  QString text;
+  if (!summary.Rendered) {
+    text = tr("Frames written to %1").arg(OutputFolderName());
+  } else {
+    text = tr("%1%2 frames written to %3")
+               .arg(summary.Stopped ? tr("Stopped: ") : QString())
+               .arg(summary.Written)
+               .arg(OutputFolderName());
+    if (summary.Failed > 0) text += tr(", %1 could not be written").arg(summary.Failed);
+  }
+  statusBar()->showMessage(text);
 }
 
 void TMorphFrame::GenerateOneFrame(std::int16_t frame, std::int16_t kind) {

@@ -1,7 +1,13 @@
 #include "app/ResultWindow.h"
 
+#include <QMetaObject>
+
+#include <algorithm>
+#include <thread>
+
 #include "app/MorphFrame.h"
 #include "platform/Units.h"
+#include "platform/qt/UserInterface.h"
 
 namespace quelvane {
 
@@ -18,12 +24,95 @@ TResultWindow::TResultWindow(TMorphFrame& frame, const char* name, QWidget* pare
 
 TResultWindow::~TResultWindow() {
   // The frame's count goes with it; the run ends quietly.
-  if (Generator.Running()) Generator.StopGenerating();
+  blockSignals(true);
+  StopGenerating();
 }
 
 bool TResultWindow::StartGenerating(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
                                     std::int16_t from, std::int16_t to, std::int16_t kind) {
+  if (Render) return false;
+  Generator.OutputDir = OutputDir.toStdString();
   return Generator.StartGenerating(start, final, background, mesh, from, to, kind);
+}
+
+bool TResultWindow::StartRendering(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
+                                   std::int16_t from, std::int16_t to, std::int16_t kind) {
+  if (!start || !final || Render || Generator.Running() || !Dib) return false;
+  if (from < 0 || from > to || to > mesh.FrameCount() - 1) return false;
+  if (Dib->BitCount() != 24) {
+    TUserInterface::ShowMessage(QStringLiteral("Can't render into a Result picture of fewer than 24 bits per pixel; "
+                                               "Set resolution gives it a new one"));
+    return false;
+  }
+  TBatchJob job;
+  job.Start = start;
+  job.Final = final;
+  job.Background = background;
+  job.Mesh = &mesh;
+  job.From = from;
+  job.To = to;
+  job.Kind = kind;
+  job.Threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  job.OutputDir = OutputDir.toStdString();
+
+  auto run = std::make_unique<TBackgroundRender>();
+  const unsigned serial = ++RenderSerial;
+  // Both are called on the run's thread; the window's own work is queued to it.
+  run->FrameReady = [this, serial] {
+    QMetaObject::invokeMethod(
+        this, [this, serial] { if (serial == RenderSerial) ShowRenderedFrame(); }, Qt::QueuedConnection);
+  };
+  run->Finished = [this, serial] {
+    QMetaObject::invokeMethod(
+        this, [this, serial] { if (serial == RenderSerial) FinishRendering(); }, Qt::QueuedConnection);
+  };
+  // The busy state first: nothing the run reads may change from here on.
+  ChangeBusy(+1);
+  if (!run->Start(std::move(job), *Dib)) {
+    ChangeBusy(-1);
+    return false;
+  }
+  Render = std::move(run);
+  RenderFrom = from;
+  RenderTo = to;
+  UpdateCaption(kind, from);
+  return true;
+}
+
+void TResultWindow::ShowRenderedFrame() {
+  if (!Render) return;
+  std::int16_t frame = 0;
+  if (!Render->TakeFrame(*Dib, frame)) return;
+  UpdateCaption(Mode, frame);
+  Invalidate();
+  emit RenderProgress(frame - RenderFrom + 1, RenderTo - RenderFrom + 1);
+}
+
+void TResultWindow::FinishRendering() {
+  if (!Render) return;
+  Render->Wait();
+  // The picture ends as the timer's run leaves it: the last frame drawn.
+  CopyPixels(Render->Picture(), *Dib);
+  TRunSummary summary;
+  summary.Rendered = true;
+  summary.Written = Render->Outcome().FramesWritten;
+  summary.Failed = Render->Outcome().FramesFailed;
+  const std::int16_t last = Render->LastFrame();
+  summary.Stopped = last < RenderTo;
+  Render.reset();
+  UpdateCaption(MODE_IDLE, last >= 0 ? last : RenderFrom);
+  Invalidate();
+  ChangeBusy(-1);
+  emit RunEnded(summary);
+}
+
+void TResultWindow::StopGenerating() {
+  if (Render) {
+    Render->Stop();
+    FinishRendering();
+    return;
+  }
+  Generator.StopGenerating();
 }
 
 void TResultWindow::UpdateCaption(std::int16_t mode, std::int16_t frame) {
@@ -32,6 +121,13 @@ void TResultWindow::UpdateCaption(std::int16_t mode, std::int16_t frame) {
   TAnimWindow::UpdateCaption();
 }
 
-void TResultWindow::ChangeGenerating(int delta) { MainFrame.Generating = static_cast<std::int16_t>(MainFrame.Generating + delta); }
+void TResultWindow::ChangeBusy(int delta) {
+  MainFrame.Generating = static_cast<std::int16_t>(MainFrame.Generating + delta);
+}
+
+void TResultWindow::ChangeGenerating(int delta) {
+  ChangeBusy(delta);
+  if (delta < 0) emit RunEnded(TRunSummary{});
+}
 
 }  // namespace quelvane

@@ -57,10 +57,12 @@ class FrameTest : public QObject {
                           << QStringList{"&New..=24329", "&Open...=24330", "&Save=24333", "Save &as...=24334", "-",
                                          "Open Picture...=36", "-", "E&xit=24340"};
     QTest::newRow("Animator") << "&Animator"
-                              << QStringList{"&Morph From..To=2", "&Warp From..To=3", "Set &resolution...=10"};
+                              << QStringList{"&Morph From..To=2", "&Warp From..To=3", "&Render From..To=200",
+                                             "Set &resolution...=10"};
     QTest::newRow("Config") << "&Config"
                             << QStringList{"&Window=14", "&Point size...=19", "Point &color...=20",
-                                           "&Selected point color...=21", "&Line color...=22"};
+                                           "&Selected point color...=21", "&Line color...=22",
+                                           "Output &folder...=201"};
     QTest::newRow("Window") << "&Window"
                             << QStringList{"&Cascade=24337", "&Tile=24336", "Arrange &Icons=24335", "-"};
     QTest::newRow("Help") << "&Help" << QStringList{"&Index...=35", "&About...=34"};

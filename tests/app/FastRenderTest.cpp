@@ -1,0 +1,334 @@
+// Render From..To, the output folder and files from outside: the frames
+// rendered at once are the timer's frames byte for byte from the same Result
+// picture, Stop ends a render after the frame being drawn, everything the
+// timer's run refuses is refused meanwhile, and dropped files open as their
+// commands open them.
+#include <QAbstractButton>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "image/BmpFile.h"
+#include "platform/ByteSink.h"
+#include "render/TargaFile.h"
+#include "tests/app/GuiFixture.h"
+#include "tests/support/MeshBuilder.h"
+
+namespace quelvane {
+namespace {
+
+const QString Examples = QStringLiteral(QUELVANE_EXAMPLES);
+
+QByteArray PictureBytes(const TDib& picture) {
+  TMemorySink sink;
+  TTargaFile::WriteTo(sink, picture);
+  return QByteArray::fromStdString(sink.Bytes());
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A project of a few frames whose triangles move and leave pixels uncovered,
+// so that each frame is drawn over what the Result picture held.
+QString SaveSmallProject(const QTemporaryDir& dir) {
+  test::MeshBuilder b(5);
+  b.Random(10, 8, 11);
+  const QString path = dir.filePath("small.mrf");
+  return b.Mesh->Save(path.toStdString()) ? path : QString();
+}
+
+// Ok in the Render dialog with the range and the kind, the kind by its button.
+std::function<int(TDialog&)> RenderAnswer(const QString& from, const QString& to, std::int16_t kind) {
+  return [=](TDialog& d) {
+    d.SetDlgItemText(ID_FROM, from);
+    d.SetDlgItemText(ID_TO, to);
+    qobject_cast<QAbstractButton*>(d.Control(kind == MODE_WARP ? ID_RENDERWARP : ID_RENDERMORPH))->click();
+    d.Press(IDOK);
+    return d.result();
+  };
+}
+
+// The timer's run without its 25 ms between steps: the same steps.
+void RunTicks(TMorphFrame& f) {
+  while (f.Generating != 0) f.ResultView->Dispatch(WM_TIMER, GENERATOR_TIMER_ID, 0);
+}
+
+bool WaitIdle(TMorphFrame& f) {
+  return QTest::qWaitFor([&] { return f.Generating == 0; }, 20000);
+}
+
+// Drags the file over target and drops it there as the window system would;
+// true when the drop was taken.
+bool Drop(QWidget* target, const QString& path) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path)});
+  const QPoint at(target->width() / 2, target->height() / 2);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return enter.isAccepted() && drop.isAccepted();
+}
+
+}  // namespace
+
+class FastRenderTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void renderWritesTheTimersFiles_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("background");
+    QTest::newRow("morph") << int{MODE_MORPH} << false;
+    QTest::newRow("warp") << int{MODE_WARP} << false;
+    QTest::newRow("morph over a background") << int{MODE_MORPH} << true;
+  }
+
+  // The same session twice, once on the timer and once rendered: a first run
+  // of one frame leaves the Result picture drawn, then frames 2 to 4.
+  void renderWritesTheTimersFiles() {
+    QFETCH(int, kind);
+    QFETCH(bool, background);
+    QTemporaryDir dir;
+    const QString project = SaveSmallProject(dir);
+    QVERIFY(!project.isEmpty());
+    QByteArray resultAfter[2];
+    QString captionAfter[2];
+    for (int rendered = 0; rendered < 2; ++rendered) {
+      const QString out = dir.filePath(rendered ? "rendered" : "timer");
+      QVERIFY(QDir().mkpath(out));
+      test::Gui gui;
+      TMorphFrame& f = *gui.Frame;
+      QVERIFY(f.OpenProject(project));
+      f.StartView->LoadPicture(Examples + "/start24.bmp");
+      f.FinalView->LoadPicture(Examples + "/final8.bmp");
+      if (background) f.BackgroundView->LoadPicture(Examples + "/start8.bmp");
+      TUserInterface::Hooks().ChooseDirectory = [&](QWidget*, const QString&) { return std::optional<QString>(out); };
+      f.DispatchCommand(CM_OUTPUTFOLDER);
+      const std::int16_t runKind = static_cast<std::int16_t>(kind);
+      if (rendered) {
+        gui.Answer = RenderAnswer("1", "1", MODE_WARP);
+        f.DispatchCommand(CM_RENDER);
+        QCOMPARE(gui.DialogCaptions.back(), QStringLiteral("Render"));
+        QVERIFY(WaitIdle(f));
+        gui.Answer = RenderAnswer("2", "4", runKind);
+        f.DispatchCommand(CM_RENDER);
+        QCOMPARE(f.Generating, std::int16_t{1});
+        QVERIFY(WaitIdle(f));
+        QCOMPARE(f.statusBar()->currentMessage(),
+                 QStringLiteral("3 frames written to %1").arg(QDir::toNativeSeparators(out)));
+      } else {
+        PostMessage(&f, WM_WARPFRAME, 0, 0);
+        test::Gui::Settle();
+        RunTicks(f);
+        gui.Answer = test::Type({{ID_FROM, "2"}, {ID_TO, "4"}});
+        f.DispatchCommand(runKind == MODE_WARP ? CM_WARP : CM_MORPH);
+        QCOMPARE(f.Generating, std::int16_t{1});
+        RunTicks(f);
+        QCOMPARE(f.statusBar()->currentMessage(),
+                 QStringLiteral("Frames written to %1").arg(QDir::toNativeSeparators(out)));
+      }
+      QVERIFY(gui.Messages.isEmpty());
+      resultAfter[rendered] = PictureBytes(*f.ResultView->Dib);
+      captionAfter[rendered] = f.ResultView->Caption();
+    }
+    const QStringList names = QDir(dir.filePath("timer")).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(names, (QStringList{"00000000.tga", "00000001.tga", "00000002.tga", "00000003.tga"}));
+    QCOMPARE(QDir(dir.filePath("rendered")).entryList(QDir::Files, QDir::Name), names);
+    for (const QString& name : names)
+      QVERIFY2(FileBytes(dir.filePath("rendered/" + name)) == FileBytes(dir.filePath("timer/" + name)), qPrintable(name));
+    QVERIFY(resultAfter[1] == resultAfter[0]);
+    QCOMPARE(captionAfter[1], captionAfter[0]);
+    QCOMPARE(captionAfter[1], QStringLiteral("Result:4"));
+  }
+
+  // While the render runs the program is busy as while generating; the tool
+  // box's Stop ends it after the frame being drawn.
+  void aRenderIsBusyLikeARunAndStopsAfterItsFrame() {
+    test::Gui gui;
+    QTemporaryDir dir;
+    TMorphFrame& f = *gui.Frame;
+    QVERIFY(f.OpenProject(Examples + "/faces.mrf"));
+    f.StartView->LoadPicture(Examples + "/start24.bmp");
+    f.FinalView->LoadPicture(Examples + "/final24.bmp");
+    f.ResultView->OutputDir = dir.path();
+    const std::int16_t points = f.Mesh->PointCount();
+    QStringList whileBusy;
+    int shown = 0;
+    auto watch = connect(f.ResultView, &TResultWindow::RenderProgress, this, [&](int done, int total) {
+      ++shown;
+      if (done != 1) return;
+      QCOMPARE(total, 30);
+      QCOMPARE(f.Generating, std::int16_t{1});
+      QCOMPARE(f.ResultView->Caption(), QStringLiteral("Animating:1"));
+      QCOMPARE(f.statusBar()->currentMessage(), QStringLiteral("Rendering frame 1 of 30"));
+      const int dialogs = gui.DialogCaptions.size();
+      for (int command : {CM_RENDER, CM_MORPH, CM_WARP, CM_FILENEW, CM_FILEOPEN, CM_RESOLUTION})
+        f.DispatchCommand(command);
+      f.Client()->setActiveSubWindow(f.StartView->SubWindow());
+      f.DispatchCommand(CM_OPENPICTURE);
+      whileBusy << QString::number(gui.DialogCaptions.size() - dialogs) << QString::number(gui.Requests.size());
+      f.AddOrPickPoint(0, TRect16{100, 100, 200, 200});
+      whileBusy << QString::number(f.Mesh->PointCount() - points);
+      const TDib* start = f.StartView->Dib.get();
+      whileBusy << (Drop(f.StartView->viewport(), Examples + "/final8.bmp") ? "picture taken" : "picture refused");
+      whileBusy << (f.StartView->Dib.get() == start ? "same" : "replaced");
+      whileBusy << (Drop(&f, Examples + "/faces.mrf") ? "project taken" : "project refused");
+      QTest::mouseClick(f.ToolBox->Button(ID_STOPBUTTON), Qt::LeftButton);
+    });
+    gui.Answer = RenderAnswer("1", "30", MODE_MORPH);
+    f.DispatchCommand(CM_RENDER);
+    QVERIFY(WaitIdle(f));
+    QCOMPARE(whileBusy, (QStringList{"0", "0", "0", "picture refused", "same", "project refused"}));
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    QVERIFY2(files.size() >= 1 && files.size() < 30, qPrintable(files.join(' ')));
+    for (int i = 0; i < files.size(); ++i) QCOMPARE(files[i], QString::asprintf("%08d.tga", i));
+    QVERIFY(FileBytes(dir.filePath(files.back())) == PictureBytes(*f.ResultView->Dib));
+    QCOMPARE(f.ResultView->Caption(), QStringLiteral("Result:%1").arg(files.size()));
+    QCOMPARE(f.statusBar()->currentMessage(), QStringLiteral("Stopped: %1 frames written to %2")
+                                                  .arg(files.size())
+                                                  .arg(QDir::toNativeSeparators(dir.path())));
+    QVERIFY(shown <= files.size());
+    disconnect(watch);
+    // Idle again: the next start is taken.
+    gui.Answer = RenderAnswer("30", "30", MODE_WARP);
+    f.DispatchCommand(CM_RENDER);
+    QVERIFY(WaitIdle(f));
+    QVERIFY(QFile::exists(dir.filePath("00000029.tga")));
+  }
+
+  // Exit in the middle of a render waits for the frame being drawn, then
+  // lets the project go.
+  void exitDuringARender() {
+    test::Gui gui;
+    QTemporaryDir dir;
+    TMorphFrame& f = *gui.Frame;
+    QVERIFY(f.OpenProject(Examples + "/faces.mrf"));
+    f.StartView->LoadPicture(Examples + "/start24.bmp");
+    f.FinalView->LoadPicture(Examples + "/final24.bmp");
+    f.ResultView->OutputDir = dir.path();
+    connect(f.ResultView, &TResultWindow::RenderProgress, this, [&](int done, int) {
+      if (done == 1) f.DispatchCommand(CM_EXIT);
+    });
+    gui.Answer = RenderAnswer("1", "30", MODE_MORPH);
+    f.DispatchCommand(CM_RENDER);
+    QVERIFY(WaitIdle(f));
+    QVERIFY(!f.Mesh);
+  }
+
+  void renderNeedsBothPicturesAndATrueColourResult() {
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    gui.Answer = RenderAnswer("1", "30", MODE_MORPH);
+    f.FinalView->LoadPicture(Examples + "/final24.bmp");
+    f.DispatchCommand(CM_RENDER);
+    QCOMPARE(f.Generating, std::int16_t{0});
+    QVERIFY(gui.Messages.isEmpty());  // as Morph From..To: nothing starts
+    f.StartView->LoadPicture(Examples + "/start24.bmp");
+    f.ResultView->LoadPicture(Examples + "/start8.bmp");
+    f.DispatchCommand(CM_RENDER);
+    QCOMPARE(f.Generating, std::int16_t{0});
+    QCOMPARE(gui.Messages.size(), 1);
+    QVERIFY(gui.Messages.front().startsWith("Can't render into a Result picture"));
+  }
+
+  void aFrameThatCantBeWrittenSaysSo() {
+    test::Gui gui;
+    QTemporaryDir dir;
+    TMorphFrame& f = *gui.Frame;
+    f.StartView->LoadPicture(Examples + "/start24.bmp");
+    f.FinalView->LoadPicture(Examples + "/final24.bmp");
+    f.ResultView->OutputDir = dir.filePath("no/such/folder");
+    gui.Answer = RenderAnswer("1", "2", MODE_MORPH);
+    f.DispatchCommand(CM_RENDER);
+    QVERIFY(WaitIdle(f));
+    QVERIFY(QTest::qWaitFor([&] { return gui.Messages.size() == 2; }, 5000));
+    QCOMPARE(gui.Messages, (QStringList{"Can't write Targa file", "Can't write Targa file"}));
+    QVERIFY(f.statusBar()->currentMessage().endsWith(", 2 could not be written"));
+  }
+
+  void outputFolderDefaultsToTheCurrentDirectory() {
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    QCOMPARE(f.OutputFolderName(), QDir::toNativeSeparators(QDir::currentPath()));
+    QString offered;
+    TUserInterface::Hooks().ChooseDirectory = [&](QWidget*, const QString& current) {
+      offered = current;
+      return std::optional<QString>();
+    };
+    f.DispatchCommand(CM_OUTPUTFOLDER);
+    QCOMPARE(offered, QDir::toNativeSeparators(QDir::currentPath()));
+    QVERIFY(f.ResultView->OutputDir.isEmpty());  // cancelled: unchanged
+  }
+
+  void drops_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("generating");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("picture on Final") << "Final" << "final8.bmp" << false << true;
+    QTest::newRow("picture on Background") << "Background" << "start24.bmp" << false << true;
+    QTest::newRow("project on the frame") << "frame" << "faces.mrf" << false << true;
+    QTest::newRow("project on a view goes to the frame") << "Start" << "faces.mrf" << false << true;
+    QTest::newRow("picture on the frame") << "frame" << "final8.bmp" << false << false;
+    QTest::newRow("picture while generating") << "Final" << "final8.bmp" << true << false;
+    QTest::newRow("project while generating") << "frame" << "faces.mrf" << true << false;
+  }
+
+  void drops() {
+    QFETCH(QString, target);
+    QFETCH(QString, file);
+    QFETCH(bool, generating);
+    QFETCH(bool, taken);
+    test::Gui gui;
+    QTemporaryDir dir;
+    TMorphFrame& f = *gui.Frame;
+    f.ResultView->OutputDir = dir.path();
+    if (generating) {
+      f.StartView->LoadPicture(Examples + "/start24.bmp");
+      f.FinalView->LoadPicture(Examples + "/final24.bmp");
+      f.Mesh->AddPoint(10, 10);
+      PostMessage(&f, WM_MORPHFRAME, 0, 0);
+      test::Gui::Settle();
+      QCOMPARE(f.Generating, std::int16_t{1});
+    }
+    const std::int16_t points = f.Mesh->PointCount();
+    TFrameView* view = target == "frame" ? nullptr : f.findChild<TFrameView*>(target);
+    const TDib* before = view ? view->Dib.get() : nullptr;
+    QCOMPARE(Drop(view ? view->viewport() : static_cast<QWidget*>(&f), Examples + "/" + file), taken);
+    if (file.endsWith(".mrf")) {
+      QCOMPARE(f.Mesh->PointCount() != points, taken);
+      if (view) QCOMPARE(view->Dib.get(), before);
+    } else {
+      QCOMPARE(view && view->Dib.get() != before, taken);
+    }
+    QVERIFY(gui.Messages.isEmpty());
+    PostMessage(&f, WM_STOP, 0, 0);
+    test::Gui::Settle();
+  }
+
+  void aDroppedFileThatIsNoBitmapGivesTheReadersMessage() {
+    test::Gui gui;
+    QTemporaryDir dir;
+    QFile bad(dir.filePath("bad.bmp"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("not a bitmap");
+    bad.close();
+    QVERIFY(Drop(gui.Frame->StartView->viewport(), bad.fileName()));
+    QCOMPARE(gui.Messages, QStringList{QString::fromLatin1(MsgCantCreateBitmap)});
+    QVERIFY(!gui.Frame->StartView->Dib);
+  }
+};
+
+}  // namespace quelvane
+
+QTEST_MAIN(quelvane::FastRenderTest)
+#include "FastRenderTest.moc"
