@@ -61,6 +61,14 @@ void RunTicks(TMorphFrame& f) {
   while (f.Generating != 0) f.ResultView->Dispatch(WM_TIMER, GENERATOR_TIMER_ID, 0);
 }
 
+// The bundled example of 30 frames, its frames to go to out.
+bool OpenTheExample(TMorphFrame& f, const QString& out) {
+  f.StartView->LoadPicture(Examples + "/start24.bmp");
+  f.FinalView->LoadPicture(Examples + "/final24.bmp");
+  f.ResultView->OutputDir = out;
+  return f.OpenProject(Examples + "/faces.mrf");
+}
+
 bool WaitIdle(TMorphFrame& f) {
   return QTest::qWaitFor([&] { return f.Generating == 0; }, 20000);
 }
@@ -156,10 +164,7 @@ class FastRenderTest : public QObject {
     test::Gui gui;
     QTemporaryDir dir;
     TMorphFrame& f = *gui.Frame;
-    QVERIFY(f.OpenProject(Examples + "/faces.mrf"));
-    f.StartView->LoadPicture(Examples + "/start24.bmp");
-    f.FinalView->LoadPicture(Examples + "/final24.bmp");
-    f.ResultView->OutputDir = dir.path();
+    QVERIFY(OpenTheExample(f, dir.path()));
     const std::int16_t points = f.Mesh->PointCount();
     QStringList whileBusy;
     int shown = 0;
@@ -211,10 +216,7 @@ class FastRenderTest : public QObject {
     test::Gui gui;
     QTemporaryDir dir;
     TMorphFrame& f = *gui.Frame;
-    QVERIFY(f.OpenProject(Examples + "/faces.mrf"));
-    f.StartView->LoadPicture(Examples + "/start24.bmp");
-    f.FinalView->LoadPicture(Examples + "/final24.bmp");
-    f.ResultView->OutputDir = dir.path();
+    QVERIFY(OpenTheExample(f, dir.path()));
     connect(f.ResultView, &TResultWindow::RenderProgress, this, [&](int done, int) {
       if (done == 1) f.DispatchCommand(CM_EXIT);
     });
