@@ -5,13 +5,13 @@
 #include <QScrollBar>
 
 #include "resources/CommandIds.h"
-#include "app/MorphFrame.h"
 #include "platform/Wrap.h"
 #include "platform/qt/PainterContext.h"
+#include "project/MorphMesh.h"
 
 namespace quelvane {
 
-TFrameView::TFrameView(TMorphFrame& frame, const char* name, QWidget* parent)
+TFrameView::TFrameView(TViewHost& frame, const char* name, QWidget* parent)
     : TAnimWindow(frame, name, parent), MainFrame(frame) {
   Mode = MODE_IDLE;
   setFocusPolicy(Qt::StrongFocus);
@@ -113,7 +113,7 @@ void TFrameView::WMPlay(LPARAM range) {
   PlayReturnFrame = Frame;
   PlayLastFrame = static_cast<std::int16_t>(HighWord(range));
   SetFrame(static_cast<std::int16_t>(LowWord(range)));
-  if (!wasPlaying) ++MainFrame.Playing;
+  if (!wasPlaying) MainFrame.PlayingStarted();
   Timers.Set(PLAY_TIMER_ID, PLAY_INTERVAL_MS);
 }
 
@@ -129,12 +129,13 @@ void TFrameView::StopPlaying() {
   if (Mode != MODE_PLAY) return;
   Timers.Kill(PLAY_TIMER_ID);
   Mode = MODE_IDLE;
-  --MainFrame.Playing;
+  MainFrame.PlayingStopped();
   SetFrame(PlayReturnFrame);
 }
 
 void TFrameView::WMNextFrame() {
-  if (Mode == MODE_IDLE) SetFrame(std::min<std::int16_t>(static_cast<std::int16_t>(Frame + 1), MainFrame.Frames - 1));
+  if (Mode == MODE_IDLE)
+    SetFrame(std::min<std::int16_t>(static_cast<std::int16_t>(Frame + 1), MainFrame.FrameCount() - 1));
 }
 
 void TFrameView::WMPrevFrame() {
@@ -142,7 +143,7 @@ void TFrameView::WMPrevFrame() {
 }
 
 void TFrameView::WMSetFrame(WPARAM frame) {
-  if (Mode == MODE_IDLE && frame < static_cast<WPARAM>(static_cast<std::uint16_t>(MainFrame.Frames)))
+  if (Mode == MODE_IDLE && frame < static_cast<WPARAM>(static_cast<std::uint16_t>(MainFrame.FrameCount())))
     SetFrame(static_cast<std::int16_t>(frame));
 }
 

@@ -4,16 +4,15 @@
 #pragma once
 
 #include "app/AnimWindow.h"
+#include "app/ViewHost.h"
 
 namespace quelvane {
-
-class TMorphFrame;
 
 class TFrameView : public TAnimWindow {
   Q_OBJECT
 
  public:
-  TFrameView(TMorphFrame& frame, const char* name, QWidget* parent = nullptr);
+  TFrameView(TViewHost& frame, const char* name, QWidget* parent = nullptr);
   std::int16_t GetFrame() const { return Frame; }
 
   // The hit rectangle in mesh units around a point of the client area.
@@ -39,7 +38,7 @@ class TFrameView : public TAnimWindow {
   // While dragging outside the view, the view scrolls towards the pointer.
   void ScrollTowards(const QPoint& pointer);
 
-  TMorphFrame& MainFrame;
+  TViewHost& MainFrame;
 };
 
 }  // namespace quelvane

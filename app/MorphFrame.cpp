@@ -73,11 +73,11 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
     return LPARAM{0};
   });
   Responses.Add(WM_STOP, [this](WPARAM, LPARAM) {
-    if (Generating != 0) StopResultRun();
+    if (IsGenerating()) StopResultRun();
     return LPARAM{0};
   });
   Responses.Add(WM_INTERPOLATE, [this](WPARAM, LPARAM l) {
-    if (Generating == 0 && Mesh)
+    if (!IsGenerating() && Mesh)
       Mesh->Interpolate(static_cast<std::int16_t>(LowWord(l)), static_cast<std::int16_t>(HighWord(l)));
     return LPARAM{0};
   });
@@ -254,7 +254,7 @@ bool TMorphFrame::event(QEvent* e) {
 
 QString TMorphFrame::ProjectDropped(const QDropEvent* e) const {
   // Refused while busy, as Open is (the file then would not be read).
-  if (Generating != 0 || Playing != 0) return {};
+  if (IsBusy()) return {};
   const QString path = DroppedFile(e->mimeData());
   return IsProjectFile(path) ? path : QString();
 }
@@ -308,7 +308,7 @@ void TMorphFrame::CmAbout() {
 void TMorphFrame::CmExit() {
   THelpViewer::WinHelp(HelpPath, HELP_QUIT);
   // A run still going would draw from the project after it is gone.
-  if (Generating != 0) StopResultRun();
+  if (IsGenerating()) StopResultRun();
   Mesh.reset();
   close();
 }

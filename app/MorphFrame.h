@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "resources/CommandIds.h"
+#include "app/ViewHost.h"
 #include "image/qt/PictureWindow.h"
 #include "platform/qt/WindowMessage.h"
 #include "project/MorphMesh.h"
@@ -28,7 +29,7 @@ class TResultWindow;
 struct TRunSummary;
 class TToolWnd;
 
-class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
+class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   Q_OBJECT
 
  public:
@@ -37,20 +38,17 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
   explicit TMorphFrame(const QString& title);
   ~TMorphFrame() override;
 
-  std::int16_t Generating = 0;
-  std::int16_t Playing = 0;
   TFrameView* StartView = nullptr;
   TFrameView* FinalView = nullptr;
   TFrameView* BackgroundView = nullptr;
   TResultWindow* ResultView = nullptr;
   TToolWnd* ToolBox = nullptr;
-  QString HelpPath;
-  std::int16_t Frames = InitialFrames;
   std::unique_ptr<TMorphMesh> Mesh;
 
   // The help file beside the executable at modulePath.
   static QString BuildHelpPath(const QString& modulePath);
 
+  const QString& HelpFile() const { return HelpPath; }
   // Loads a project file into the current project, as File/Open does once a
   // file is chosen. False when refused by the busy state or unreadable.
   bool OpenProject(const QString& path);
@@ -58,18 +56,24 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
   QString OutputFolderName() const;
 
   QMdiArea* Client() const { return ClientArea; }
-  TPictureWindow* ActiveChild() const;
   // Menu commands go to the active child first, then to the frame.
   void DispatchCommand(int id);
   bool Dispatch(unsigned message, WPARAM wParam, LPARAM lParam, LPARAM* result = nullptr);
   QAction* MenuAction(int command) const;
 
-  // Editing entries of the views; refused while a run is being generated.
-  void PickOrMovePoint(std::int16_t f, const TRect16& hit);
-  void DragPoint(std::int16_t f, const TRect16& hit);
-  void AddOrPickPoint(std::int16_t f, const TRect16& hit);
-  void DeletePoint();
-  void DrawMesh(std::int16_t f, TDeviceContext& dc, std::int16_t width, std::int16_t height);
+  // TViewHost
+  bool IsPlaying() const override { return Playing != 0; }
+  std::int16_t FrameCount() const override { return Frames; }
+  void PlayingStarted() override { ++Playing; }
+  void PlayingStopped() override { --Playing; }
+  void GeneratingRaised() override { ++Generating; }
+  void GeneratingLowered() override { --Generating; }
+  TPictureWindow* ActiveChild() const override;
+  void PickOrMovePoint(std::int16_t f, const TRect16& hit) override;
+  void DragPoint(std::int16_t f, const TRect16& hit) override;
+  void AddOrPickPoint(std::int16_t f, const TRect16& hit) override;
+  void DeletePoint() override;
+  void DrawMesh(std::int16_t f, TDeviceContext& dc, std::int16_t width, std::int16_t height) override;
 
   // TMeshOwner
   void RepaintFrames(std::int16_t from, std::int16_t to) override;
@@ -78,7 +82,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
   void SetViewFrames(std::int16_t f);
 
   // TPictureHost
-  int GeneratingCount() const override { return Generating; }
+  bool IsGenerating() const override { return Generating != 0; }
   QWidget* FrameWindow() override { return this; }
 
  protected:
@@ -116,6 +120,12 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TPictureHost {
   void StopResultRun();
   LPARAM WMQueryNewPalette();
   LPARAM WMPaletteChanged(WPARAM changedBy);
+
+  // The busy counts: runs being generated (0 or 1) and views playing.
+  std::int16_t Generating = 0;
+  std::int16_t Playing = 0;
+  QString HelpPath;
+  std::int16_t Frames = InitialFrames;
 
   std::unique_ptr<Ui_COMMANDS> Ui;
   QMdiArea* ClientArea = nullptr;

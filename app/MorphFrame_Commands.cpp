@@ -41,7 +41,7 @@ std::pair<std::int16_t, std::int16_t> FramesOf(const TInt16Pair& range, std::int
 }  // namespace
 
 void TMorphFrame::CmFileNew() {
-  if (Generating != 0 || Playing != 0) return;
+  if (IsBusy()) return;
   std::int16_t value = Frames;
   TGetIntegerDialog dialog(this, QStringLiteral("Set the amount of frames"), &value);
   if (dialog.Execute() != IDOK) return;
@@ -58,13 +58,13 @@ void TMorphFrame::CmFileNew() {
 }
 
 void TMorphFrame::CmFileOpen() {
-  if (Generating != 0) return;
+  if (IsGenerating()) return;
   const auto path = TUserInterface::AskOpenFile(ProjectRequest(this, false));
   if (path) OpenProject(*path);
 }
 
 bool TMorphFrame::OpenProject(const QString& path) {
-  if (Generating != 0 || Playing != 0) return false;
+  if (IsBusy()) return false;
   const bool loaded = Mesh->Load(path.toStdString());
   Frames = Mesh->FrameCount();
   FinalView->SetFrame(static_cast<std::int16_t>(Frames - 1));
@@ -82,7 +82,7 @@ void TMorphFrame::CmFileSave() {
 }
 
 void TMorphFrame::CmResolution() {
-  if (Generating != 0) return;
+  if (IsGenerating()) return;
   TInt16Pair size{ResultView->Dib ? ResultView->Dib->Width() : std::int16_t{0},
                   ResultView->Dib ? ResultView->Dib->Height() : std::int16_t{0}};
   const TInt16Pair before = size;
@@ -131,7 +131,7 @@ void TMorphFrame::CmColor(int command) {
 }
 
 void TMorphFrame::CmMorph(std::int16_t kind) {
-  if (Generating > 0) return;
+  if (IsGenerating()) return;
   TInt16Pair range{1, Mesh->FrameCount()};
   TMorphOptionsDialog dialog(this, kind == MODE_MORPH ? QStringLiteral("Morph") : QStringLiteral("Warp"), &range);
   if (dialog.Execute() != IDOK) return;
@@ -141,7 +141,7 @@ void TMorphFrame::CmMorph(std::int16_t kind) {
 }
 
 void TMorphFrame::CmRender() {
-  if (Generating > 0) return;
+  if (IsGenerating()) return;
   TInt16Pair range{1, Mesh->FrameCount()};
   TRenderOptionsDialog dialog(this, &range, &RenderKind);
   if (dialog.Execute() != IDOK) return;
@@ -181,7 +181,7 @@ void TMorphFrame::ShowRunEnded(const TRunSummary& summary) {
 }
 
 void TMorphFrame::GenerateOneFrame(std::int16_t frame, std::int16_t kind) {
-  if (Generating != 0) return;
+  if (IsGenerating()) return;
   ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, frame,
                               frame, kind);
 }
@@ -189,19 +189,19 @@ void TMorphFrame::GenerateOneFrame(std::int16_t frame, std::int16_t kind) {
 void TMorphFrame::StopResultRun() { ResultView->StopGenerating(); }
 
 void TMorphFrame::PickOrMovePoint(std::int16_t f, const TRect16& hit) {
-  if (Generating == 0) Mesh->PickOrMove(f, hit);
+  if (!IsGenerating()) Mesh->PickOrMove(f, hit);
 }
 
 void TMorphFrame::DragPoint(std::int16_t f, const TRect16& hit) {
-  if (Generating == 0) Mesh->MoveSelected(f, hit);
+  if (!IsGenerating()) Mesh->MoveSelected(f, hit);
 }
 
 void TMorphFrame::AddOrPickPoint(std::int16_t f, const TRect16& hit) {
-  if (Generating == 0) Mesh->AddOrPick(f, hit);
+  if (!IsGenerating()) Mesh->AddOrPick(f, hit);
 }
 
 void TMorphFrame::DeletePoint() {
-  if (Generating == 0) Mesh->DeleteSelected();
+  if (!IsGenerating()) Mesh->DeleteSelected();
 }
 
 void TMorphFrame::DrawMesh(std::int16_t f, TDeviceContext& dc, std::int16_t width, std::int16_t height) {

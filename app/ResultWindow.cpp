@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <thread>
 
-#include "app/MorphFrame.h"
 #include "platform/Units.h"
 #include "platform/qt/UserInterface.h"
 
 namespace quelvane {
 
-TResultWindow::TResultWindow(TMorphFrame& frame, const char* name, QWidget* parent)
+TResultWindow::TResultWindow(TViewHost& frame, const char* name, QWidget* parent)
     : TAnimWindow(frame, name, parent), MainFrame(frame) {
   ZoomWidth = DEFAULT_OUTPUT_WIDTH;
   ZoomHeight = DEFAULT_OUTPUT_HEIGHT;
@@ -122,7 +121,8 @@ void TResultWindow::UpdateCaption(std::int16_t mode, std::int16_t frame) {
 }
 
 void TResultWindow::ChangeBusy(int delta) {
-  MainFrame.Generating = static_cast<std::int16_t>(MainFrame.Generating + delta);
+  if (delta > 0) MainFrame.GeneratingRaised();
+  if (delta < 0) MainFrame.GeneratingLowered();
 }
 
 void TResultWindow::ChangeGenerating(int delta) {

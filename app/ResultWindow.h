@@ -7,12 +7,11 @@
 #include <memory>
 
 #include "app/AnimWindow.h"
+#include "app/ViewHost.h"
 #include "render/BackgroundRender.h"
 #include "render/FrameGenerator.h"
 
 namespace quelvane {
-
-class TMorphFrame;
 
 // What a run left behind, for the frame's status bar.
 struct TRunSummary {
@@ -26,7 +25,7 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   Q_OBJECT
 
  public:
-  TResultWindow(TMorphFrame& frame, const char* name, QWidget* parent = nullptr);
+  TResultWindow(TViewHost& frame, const char* name, QWidget* parent = nullptr);
   ~TResultWindow() override;
 
   bool StartGenerating(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
@@ -64,7 +63,7 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   void ShowRenderedFrame();
   void FinishRendering();
 
-  TMorphFrame& MainFrame;
+  TViewHost& MainFrame;
   TFrameGenerator Generator{*this};
   std::unique_ptr<TBackgroundRender> Render;
   unsigned RenderSerial = 0;  // which run a queued notice belongs to

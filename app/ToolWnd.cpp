@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "resources/CommandIds.h"
-#include "app/MorphFrame.h"
+#include "app/ViewHost.h"
 #include "platform/Wrap.h"
 
 namespace quelvane {
@@ -30,7 +30,7 @@ std::int32_t ReadDecimal(const QString& text) {
   return negative ? Sub32(0, value) : value;
 }
 
-TToolWnd::TToolWnd(TMorphFrame& frame, const QString& title) : QFrame(&frame), Frame(frame) {
+TToolWnd::TToolWnd(TViewHost& frame, const QString& title) : QFrame(frame.FrameWindow()), Frame(frame) {
   setObjectName(QStringLiteral("ToolBox"));
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
@@ -69,7 +69,7 @@ TToolWnd::TToolWnd(TMorphFrame& frame, const QString& title) : QFrame(&frame), F
   to->setGeometry(0, 130, 50, 30);
   AddButton(ID_INTERPOLATEBUTTON, QStringLiteral("Interpolate"), 0, 160, 140, 20);
   FromEdit = AddEdit(QStringLiteral("1"), 50, 100, 90, 30);
-  ToEdit = AddEdit(QString::number(frame.Frames), 50, 130, 90, 30);
+  ToEdit = AddEdit(QString::number(frame.FrameCount()), 50, 130, 90, 30);
   FrameEdit->setObjectName(QStringLiteral("FrameEdit"));
   FromEdit->setObjectName(QStringLiteral("FromEdit"));
   ToEdit->setObjectName(QStringLiteral("ToEdit"));
@@ -104,7 +104,7 @@ QString TToolWnd::Title() const { return Caption->text(); }
 void TToolWnd::WriteFrameField(QLineEdit* field, int n) { field->setText(QString::number(n)); }
 
 std::int16_t TToolWnd::ReadFrameField(QLineEdit* field) {
-  const std::int32_t n = Frame.Frames;
+  const std::int32_t n = Frame.FrameCount();
   std::int32_t number = ReadDecimal(field->text().left(FieldLength));
   if (number >= n) number = n;
   if (number <= 0) number = 1;
@@ -139,20 +139,20 @@ void TToolWnd::Press(int id) {
       PostMessage(child, WM_SETFRAME, static_cast<WPARAM>(ReadFrameField(FrameEdit)));
       break;
     case ID_MORPHBUTTON:
-      PostMessage(&Frame, WM_MORPHFRAME, static_cast<WPARAM>(ReadFrameField(FrameEdit)));
+      PostMessage(Frame.FrameWindow(), WM_MORPHFRAME, static_cast<WPARAM>(ReadFrameField(FrameEdit)));
       break;
     case ID_WARPBUTTON:
-      PostMessage(&Frame, WM_WARPFRAME, static_cast<WPARAM>(ReadFrameField(FrameEdit)));
+      PostMessage(Frame.FrameWindow(), WM_WARPFRAME, static_cast<WPARAM>(ReadFrameField(FrameEdit)));
       break;
     case ID_PLAYBUTTON:
       PostMessage(child, WM_PLAY, 0, range());
       break;
     case ID_STOPBUTTON:
-      PostMessage(&Frame, WM_STOP);
+      PostMessage(Frame.FrameWindow(), WM_STOP);
       PostMessage(child, WM_STOP);
       break;
     case ID_INTERPOLATEBUTTON:
-      PostMessage(&Frame, WM_INTERPOLATE, 0, range());
+      PostMessage(Frame.FrameWindow(), WM_INTERPOLATE, 0, range());
       break;
     default:
       break;

@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace quelvane {
 
-class TMorphFrame;
+class TViewHost;
 
 constexpr int ID_MORPHBUTTON = 2;
 constexpr int ID_WARPBUTTON = 3;
@@ -31,7 +31,7 @@ class TToolWnd : public QFrame {
   Q_OBJECT
 
  public:
-  TToolWnd(TMorphFrame& frame, const QString& title);
+  TToolWnd(TViewHost& frame, const QString& title);
   QString Title() const;
 
   QLineEdit* FromEdit = nullptr;
@@ -56,7 +56,7 @@ class TToolWnd : public QFrame {
   QPushButton* AddButton(int id, const QString& text, int x, int y, int w, int h);
   QLineEdit* AddEdit(const QString& text, int x, int y, int w, int h);
 
-  TMorphFrame& Frame;
+  TViewHost& Frame;
   QLabel* Caption;
   QWidget* Body;
   bool Dragging = false;

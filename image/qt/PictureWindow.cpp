@@ -151,7 +151,7 @@ bool TPictureWindow::event(QEvent* e) {
 
 QString TPictureWindow::PictureDropped(const QDropEvent* e) const {
   // The pictures bound to a run are read until it ends.
-  if (Host.GeneratingCount() != 0) return {};
+  if (Host.IsGenerating()) return {};
   const QString path = DroppedFile(e->mimeData());
   return !path.isEmpty() && TakesDroppedFile(path) ? path : QString();
 }
@@ -218,7 +218,7 @@ LPARAM TPictureWindow::WMPaletteChanged(WPARAM changedBy) {
 
 void TPictureWindow::CmOpenPicture() {
   // The pictures bound to a run are read until it ends.
-  if (Host.GeneratingCount() != 0) return;
+  if (Host.IsGenerating()) return;
   TFileRequest request;
   request.Owner = this;
   request.FilterName = QStringLiteral("Windows bitmap");

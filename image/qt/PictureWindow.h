@@ -20,7 +20,8 @@ namespace quelvane {
 class TPictureHost {
  public:
   virtual ~TPictureHost() = default;
-  virtual int GeneratingCount() const = 0;
+  // A frame generation is running: the pictures bound to it must stay.
+  virtual bool IsGenerating() const = 0;
   virtual QWidget* FrameWindow() = 0;
 };
 

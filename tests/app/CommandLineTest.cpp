@@ -70,8 +70,8 @@ class CommandLineTest : public QObject {
     test::Gui gui;
     ApplyCommandLine(ProjectOnly(QUELVANE_EXAMPLES "/faces.mrf"), *gui.Frame);
     QVERIFY(gui.Frame->Mesh->PointCount() > 0);
-    QCOMPARE(gui.Frame->Frames, gui.Frame->Mesh->FrameCount());
-    QCOMPARE(gui.Frame->FinalView->GetFrame(), static_cast<std::int16_t>(gui.Frame->Frames - 1));
+    QCOMPARE(gui.Frame->FrameCount(), gui.Frame->Mesh->FrameCount());
+    QCOMPARE(gui.Frame->FinalView->GetFrame(), static_cast<std::int16_t>(gui.Frame->FrameCount() - 1));
     QVERIFY(gui.Messages.isEmpty());
   }
 
@@ -85,7 +85,7 @@ class CommandLineTest : public QObject {
       test::Gui gui;
       ApplyCommandLine(ProjectOnly(path.toStdString()), *gui.Frame);
       QCOMPARE(gui.Frame->Mesh->PointCount(), std::int16_t{0});
-      QCOMPARE(gui.Frame->Frames, TMorphFrame::InitialFrames);
+      QCOMPARE(gui.Frame->FrameCount(), TMorphFrame::InitialFrames);
       QVERIFY(gui.Messages.isEmpty());
     }
   }

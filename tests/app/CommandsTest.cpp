@@ -39,19 +39,63 @@ class CommandsTest : public QObject {
     gui.NextFile = dir.filePath("p.mrf");
     gui.Frame->DispatchCommand(CM_FILEOPEN);
     QCOMPARE(gui.Requests.back().Pattern, QStringLiteral("*.mrf"));
-    QCOMPARE(gui.Frame->Frames, std::int16_t{12});
+    QCOMPARE(gui.Frame->FrameCount(), std::int16_t{12});
     QCOMPARE(gui.Frame->FinalView->Caption(), QStringLiteral("Final:12"));
     QCOMPARE(gui.Frame->StartView->Caption(), QStringLiteral("Start:12"));  // brought into range
   }
 
   void openWhilePlayingAsksButReadsNothing() {
     test::Gui gui;
-    gui.Frame->Playing = 1;
+    gui.PlayStart(true);
     gui.NextFile = Examples + "/faces.mrf";
     gui.Frame->DispatchCommand(CM_FILEOPEN);
-    gui.Frame->Playing = 0;
+    gui.PlayStart(false);
     QCOMPARE(gui.Requests.size(), std::size_t{1});
     QCOMPARE(gui.Frame->Mesh->PointCount(), std::int16_t{0});
+  }
+
+  // Whether a command still asks the user (a dialog or a file request) while
+  // a run is generated or a view plays; a refused one asks nothing.
+  void busyCommandsAskNothing_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("generating");
+    QTest::addColumn<bool>("asks");
+    const struct {
+      const char* name;
+      int command;
+      bool whileGenerating, whilePlaying;
+    } rules[] = {
+        {"New", CM_FILENEW, false, false},        {"Open", CM_FILEOPEN, false, true},
+        {"Save", CM_FILESAVE, true, true},        {"Resolution", CM_RESOLUTION, false, true},
+        {"Morph", CM_MORPH, false, true},         {"Warp", CM_WARP, false, true},
+        {"Point size", CM_POINTSIZE, true, true}, {"Open picture", CM_OPENPICTURE, false, true},
+        {"Render", CM_RENDER, false, true},       {"Output folder", CM_OUTPUTFOLDER, true, true},
+    };
+    for (const auto& r : rules) {
+      QTest::addRow("%s while generating", r.name) << r.command << true << r.whileGenerating;
+      QTest::addRow("%s while playing", r.name) << r.command << false << r.whilePlaying;
+    }
+  }
+
+  void busyCommandsAskNothing() {
+    QFETCH(int, command);
+    QFETCH(bool, generating);
+    QFETCH(bool, asks);
+    test::Gui gui;
+    if (generating) {
+      gui.PretendGenerating(true);
+    } else {
+      gui.PlayStart(true);
+      QVERIFY(gui.Frame->IsPlaying());
+    }
+    gui.Frame->DispatchCommand(command);
+    QCOMPARE(gui.DialogCaptions.size() + static_cast<qsizetype>(gui.Requests.size()) + gui.DirectoriesOffered.size(),
+             qsizetype{asks ? 1 : 0});
+    if (generating) {
+      gui.PretendGenerating(false);
+    } else {
+      gui.PlayStart(false);
+    }
   }
 
   void savingWritesTheProjectAndSaysSoWhenItCant() {
@@ -118,14 +162,14 @@ class CommandsTest : public QObject {
     gui.Answer = test::Type({{ID_FROM, "15"}, {ID_TO, "15"}});
     f.DispatchCommand(CM_MORPH);
     QCOMPARE(gui.DialogCaptions.back(), QStringLiteral("Morph"));
-    QCOMPARE(f.Generating, std::int16_t{1});
+    QVERIFY(f.IsGenerating());
     QCOMPARE(f.ResultView->Caption(), QStringLiteral("Animating:15"));
     // Busy: a second start and New are refused without a dialog.
     const int dialogs = gui.DialogCaptions.size();
     f.DispatchCommand(CM_WARP);
     f.DispatchCommand(CM_FILENEW);
     QCOMPARE(gui.DialogCaptions.size(), dialogs);
-    QVERIFY(QTest::qWaitFor([&] { return f.Generating == 0; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return !f.IsGenerating(); }, 30000));
     QCOMPARE(f.ResultView->Caption(), QStringLiteral("Result:15"));
     QVERIFY(QFile::exists(dir.File("00000014.tga")));
     QCOMPARE(QFileInfo(dir.File("00000014.tga")).size(), qint64{18 + 320 * 200 * 3});
@@ -140,22 +184,22 @@ class CommandsTest : public QObject {
     f.Mesh->Load((Examples + "/faces.mrf").toStdString());
     PostMessage(&f, WM_WARPFRAME, 3, 0);
     test::Gui::Settle();
-    QCOMPARE(f.Generating, std::int16_t{1});
+    QVERIFY(f.IsGenerating());
     QCOMPARE(f.ResultView->Caption(), QStringLiteral("Warping:4"));
     PostMessage(&f, WM_STOP, 0, 0);
     test::Gui::Settle();
-    QCOMPARE(f.Generating, std::int16_t{0});
+    QVERIFY(!f.IsGenerating());
     QVERIFY(dir.IsEmpty());
     PostMessage(&f, WM_STOP, 0, 0);  // nothing to stop
     test::Gui::Settle();
-    QCOMPARE(f.Generating, std::int16_t{0});
+    QVERIFY(!f.IsGenerating());
   }
 
   void morphNeedsBothPictures() {
     test::Gui gui;
     gui.Answer = test::Type({});
     gui.Frame->DispatchCommand(CM_MORPH);
-    QCOMPARE(gui.Frame->Generating, std::int16_t{0});
+    QVERIFY(!gui.Frame->IsGenerating());
     QCOMPARE(gui.Frame->ResultView->Caption(), QStringLiteral("Result:1"));
   }
 };

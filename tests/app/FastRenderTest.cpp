@@ -58,7 +58,7 @@ std::function<int(TDialog&)> RenderAnswer(const QString& from, const QString& to
 
 // The timer's run without its 25 ms between steps: the same steps.
 void RunTicks(TMorphFrame& f) {
-  while (f.Generating != 0) f.ResultView->Dispatch(WM_TIMER, GENERATOR_TIMER_ID, 0);
+  while (f.IsGenerating()) f.ResultView->Dispatch(WM_TIMER, GENERATOR_TIMER_ID, 0);
 }
 
 // The bundled example of 30 frames, its frames to go to out.
@@ -70,7 +70,7 @@ bool OpenTheExample(TMorphFrame& f, const QString& out) {
 }
 
 bool WaitIdle(TMorphFrame& f) {
-  return QTest::qWaitFor([&] { return f.Generating == 0; }, 20000);
+  return QTest::qWaitFor([&] { return !f.IsGenerating(); }, 20000);
 }
 
 // Drags the file over target and drops it there as the window system would;
@@ -119,7 +119,7 @@ class FastRenderTest : public QObject {
       f.StartView->LoadPicture(Examples + "/start24.bmp");
       f.FinalView->LoadPicture(Examples + "/final8.bmp");
       if (background) f.BackgroundView->LoadPicture(Examples + "/start8.bmp");
-      TUserInterface::Hooks().ChooseDirectory = [&](QWidget*, const QString&) { return std::optional<QString>(out); };
+      gui.NextDirectory = out;
       f.DispatchCommand(CM_OUTPUTFOLDER);
       const std::int16_t runKind = static_cast<std::int16_t>(kind);
       if (rendered) {
@@ -129,7 +129,7 @@ class FastRenderTest : public QObject {
         QVERIFY(WaitIdle(f));
         gui.Answer = RenderAnswer("2", "4", runKind);
         f.DispatchCommand(CM_RENDER);
-        QCOMPARE(f.Generating, std::int16_t{1});
+        QVERIFY(f.IsGenerating());
         QVERIFY(WaitIdle(f));
         QCOMPARE(f.statusBar()->currentMessage(),
                  QStringLiteral("3 frames written to %1").arg(QDir::toNativeSeparators(out)));
@@ -139,7 +139,7 @@ class FastRenderTest : public QObject {
         RunTicks(f);
         gui.Answer = test::Type({{ID_FROM, "2"}, {ID_TO, "4"}});
         f.DispatchCommand(runKind == MODE_WARP ? CM_WARP : CM_MORPH);
-        QCOMPARE(f.Generating, std::int16_t{1});
+        QVERIFY(f.IsGenerating());
         RunTicks(f);
         QCOMPARE(f.statusBar()->currentMessage(),
                  QStringLiteral("Frames written to %1").arg(QDir::toNativeSeparators(out)));
@@ -172,7 +172,7 @@ class FastRenderTest : public QObject {
       ++shown;
       if (done != 1) return;
       QCOMPARE(total, 30);
-      QCOMPARE(f.Generating, std::int16_t{1});
+      QVERIFY(f.IsGenerating());
       QCOMPARE(f.ResultView->Caption(), QStringLiteral("Animating:1"));
       QCOMPARE(f.statusBar()->currentMessage(), QStringLiteral("Rendering frame 1 of 30"));
       const int dialogs = gui.DialogCaptions.size();
@@ -232,12 +232,12 @@ class FastRenderTest : public QObject {
     gui.Answer = RenderAnswer("1", "30", MODE_MORPH);
     f.FinalView->LoadPicture(Examples + "/final24.bmp");
     f.DispatchCommand(CM_RENDER);
-    QCOMPARE(f.Generating, std::int16_t{0});
+    QVERIFY(!f.IsGenerating());
     QVERIFY(gui.Messages.isEmpty());  // as Morph From..To: nothing starts
     f.StartView->LoadPicture(Examples + "/start24.bmp");
     f.ResultView->LoadPicture(Examples + "/start8.bmp");
     f.DispatchCommand(CM_RENDER);
-    QCOMPARE(f.Generating, std::int16_t{0});
+    QVERIFY(!f.IsGenerating());
     QCOMPARE(gui.Messages.size(), 1);
     QVERIFY(gui.Messages.front().startsWith("Can't render into a Result picture"));
   }
@@ -261,13 +261,8 @@ class FastRenderTest : public QObject {
     test::Gui gui;
     TMorphFrame& f = *gui.Frame;
     QCOMPARE(f.OutputFolderName(), QDir::toNativeSeparators(QDir::currentPath()));
-    QString offered;
-    TUserInterface::Hooks().ChooseDirectory = [&](QWidget*, const QString& current) {
-      offered = current;
-      return std::optional<QString>();
-    };
     f.DispatchCommand(CM_OUTPUTFOLDER);
-    QCOMPARE(offered, QDir::toNativeSeparators(QDir::currentPath()));
+    QCOMPARE(gui.DirectoriesOffered, QStringList{QDir::toNativeSeparators(QDir::currentPath())});
     QVERIFY(f.ResultView->OutputDir.isEmpty());  // cancelled: unchanged
   }
 
@@ -300,7 +295,7 @@ class FastRenderTest : public QObject {
       f.Mesh->AddPoint(10, 10);
       PostMessage(&f, WM_MORPHFRAME, 0, 0);
       test::Gui::Settle();
-      QCOMPARE(f.Generating, std::int16_t{1});
+      QVERIFY(f.IsGenerating());
     }
     const std::int16_t points = f.Mesh->PointCount();
     TFrameView* view = target == "frame" ? nullptr : f.findChild<TFrameView*>(target);

@@ -26,11 +26,11 @@ class FrameTest : public QObject {
     QCOMPARE(f.ResultView->Caption(), QStringLiteral("Result:1"));
     QCOMPARE(f.StartView->SubWindow()->windowTitle(), QStringLiteral("Start:1"));
     QCOMPARE(f.ActiveChild(), static_cast<TPictureWindow*>(f.StartView));
-    QCOMPARE(f.Frames, std::int16_t{30});
+    QCOMPARE(f.FrameCount(), std::int16_t{30});
     QVERIFY(f.Mesh);
     QCOMPARE(f.Mesh->FrameCount(), std::int16_t{30});
-    QCOMPARE(f.Generating, std::int16_t{0});
-    QCOMPARE(f.Playing, std::int16_t{0});
+    QVERIFY(!f.IsGenerating());
+    QVERIFY(!f.IsPlaying());
     // Tiled: the four children share the client without overlapping.
     const auto children = f.Client()->subWindowList();
     QCOMPARE(children.size(), 4);
@@ -159,7 +159,7 @@ class FrameTest : public QObject {
 
   void helpIndexOpensTheHelpAndExitClosesIt() {
     test::Gui gui;
-    QVERIFY(gui.Frame->HelpPath.endsWith("/quelvane.hlp"));
+    QVERIFY(gui.Frame->HelpFile().endsWith("/quelvane.hlp"));
     gui.Frame->DispatchCommand(CM_HELPINDEX);
     QTextBrowser* help = THelpViewer::Window();
     QVERIFY(help && help->isVisible());
@@ -176,7 +176,7 @@ class FrameTest : public QObject {
     gui.Frame->DispatchCommand(CM_HELPINDEX);
     gui.Frame->close();
     QVERIFY(THelpViewer::Window() && THelpViewer::Window()->isVisible());
-    THelpViewer::WinHelp(gui.Frame->HelpPath, HELP_QUIT);
+    THelpViewer::WinHelp(gui.Frame->HelpFile(), HELP_QUIT);
   }
 
   void aboutShowsTheAboutDialog() {
@@ -212,7 +212,7 @@ class FrameTest : public QObject {
     f.StartView->SetFrame(4);
     gui.Answer = test::Type({{ID_VALUE, "43"}});
     f.DispatchCommand(CM_FILENEW);
-    QCOMPARE(f.Frames, std::int16_t{30});
+    QCOMPARE(f.FrameCount(), std::int16_t{30});
     QCOMPARE(f.Mesh->FrameCount(), std::int16_t{30});
     QCOMPARE(f.StartView->Caption(), QStringLiteral("Start:5"));
     QCOMPARE(f.FinalView->Caption(), QStringLiteral("Final:30"));
@@ -224,13 +224,16 @@ class FrameTest : public QObject {
 
   void newIsRefusedWhileBusy() {
     test::Gui gui;
-    gui.Frame->Playing = 1;
+    gui.PlayStart(true);
+    QVERIFY(gui.Frame->IsPlaying());
     gui.Frame->DispatchCommand(CM_FILENEW);
-    gui.Frame->Playing = 0;
-    gui.Frame->Generating = 1;
+    gui.PlayStart(false);
+    gui.PretendGenerating(true);
     gui.Frame->DispatchCommand(CM_FILENEW);
-    gui.Frame->Generating = 0;
+    gui.PretendGenerating(false);
     QVERIFY(gui.DialogCaptions.isEmpty());
+    gui.Frame->DispatchCommand(CM_FILENEW);  // idle again: the dialog opens
+    QCOMPARE(gui.DialogCaptions, QStringList{"Set the amount of frames"});
   }
 
   void captionsFollowTheModeAndFrame() {

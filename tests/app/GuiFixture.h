@@ -37,6 +37,10 @@ class Gui {
     };
     hooks.SaveFile = hooks.OpenFile;
     hooks.ChooseColor = [this](QWidget*) { return NextColour; };
+    hooks.ChooseDirectory = [this](QWidget*, const QString& current) {
+      DirectoriesOffered << current;
+      return NextDirectory;
+    };
     hooks.ExecDialog = [this](TDialog& d) {
       DialogCaptions << d.windowTitle();
       if (Answer) return Answer(d);
@@ -56,6 +60,14 @@ class Gui {
   static void Settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
   }
+  // The frame told what the Result window's generator tells it when a run
+  // begins or ends, without a run: nothing is drawn or written meanwhile.
+  void PretendGenerating(bool on) { Frame->ResultView->ChangeGenerating(on ? +1 : -1); }
+  // The Start view playing every frame on its timer, or stopped.
+  void PlayStart(bool on) {
+    PostMessage(Frame->StartView, on ? WM_PLAY : WM_STOP, 0, on ? MakeLong(0, 29) : 0);
+    Settle();
+  }
 
   std::unique_ptr<TMorphApp> App;
   TMorphFrame* Frame = nullptr;
@@ -63,6 +75,9 @@ class Gui {
   std::vector<TFileRequest> Requests;
   std::optional<QString> NextFile;
   std::optional<TColor> NextColour;
+  // The folders the directory dialog started from, and its answer (unset: Cancel).
+  QStringList DirectoriesOffered;
+  std::optional<QString> NextDirectory;
   // Answers each dialog; unset: Cancel.
   std::function<int(TDialog&)> Answer;
 };

@@ -80,9 +80,9 @@ class PictureWindowTest : public QObject {
     gui.NextFile.reset();
     gui.Frame->DispatchCommand(CM_OPENPICTURE);
     QVERIFY(!gui.Frame->StartView->Dib);
-    gui.Frame->Generating = 1;
+    gui.PretendGenerating(true);
     Open(gui, Bitmap("a.bmp", 8, 8));
-    gui.Frame->Generating = 0;
+    gui.PretendGenerating(false);
     QCOMPARE(gui.Requests.size(), std::size_t{1});  // no dialog while generating
     QVERIFY(!gui.Frame->StartView->Dib);
   }
@@ -166,7 +166,6 @@ class PictureWindowTest : public QObject {
     test::Gui gui;
     TFrameView& start = *gui.Frame->StartView;
     Open(gui, Bitmap("a.bmp", 64, 48));
-    gui.Answer = test::Type({{ID_ZOOMX, "abc"}, {ID_ZOOMY, "300"}});
     auto untick = [&](TDialog& d) {
       d.CheckDlgButton(ID_STRETCH, false);
       d.CheckDlgButton(ID_PRESTRETCH, false);

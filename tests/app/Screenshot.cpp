@@ -36,11 +36,11 @@ int main(int argc, char** argv) {
   // The generated frame is written to the current directory: keep it out of the way.
   QTemporaryDir scratch;
   QDir::setCurrent(scratch.path());
-  const auto middle = static_cast<quelvane::WPARAM>(frame.Frames / 2);
+  const auto middle = static_cast<quelvane::WPARAM>(frame.FrameCount() / 2);
   frame.Dispatch(quelvane::WM_MORPHFRAME, middle, 0);
   QElapsedTimer clock;
   clock.start();
-  while (frame.Generating != 0 && clock.elapsed() < 60000) QTest::qWait(20);
+  while (frame.IsGenerating() && clock.elapsed() < 60000) QTest::qWait(20);
   QTest::qWait(500);
 
   const QRect area = frame.frameGeometry();

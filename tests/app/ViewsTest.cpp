@@ -86,7 +86,7 @@ class ViewsTest : public QObject {
     test::Gui gui;
     TMorphFrame& f = *gui.Frame;
     f.Mesh->AddOrPick(0, TRect16{8000, 8000, 8010, 8010});
-    f.Generating = 1;
+    gui.PretendGenerating(true);
     f.AddOrPickPoint(0, TRect16{100, 100, 110, 110});
     f.PickOrMovePoint(0, TRect16{100, 100, 110, 110});
     f.DragPoint(0, TRect16{200, 200, 210, 210});
@@ -96,7 +96,7 @@ class ViewsTest : public QObject {
     TRasterSurface surface(100, 100);
     f.DrawMesh(0, surface, 100, 100);
     QCOMPARE(surface.Pixel(45, 45), (TColor{255, 255, 255}));  // the selected point's square at 48 ± 3
-    f.Generating = 0;
+    gui.PretendGenerating(false);
   }
 
   void frameMessagesStepWithinTheFrames() {
@@ -125,7 +125,7 @@ class ViewsTest : public QObject {
     PostMessage(&v, WM_PLAY, 0, MakeLong(1, 3));  // a second start restarts the run
     test::Gui::Settle();
     QCOMPARE(v.Caption(), QStringLiteral("Playing:2"));
-    QCOMPARE(f.Playing, std::int16_t{1});
+    QVERIFY(f.IsPlaying());
     // Busy: frame buttons and a left press do nothing; a right press still adds.
     ShowPicture(v, 100, 100);
     PostMessage(&v, WM_SETFRAME, 20);
@@ -135,7 +135,7 @@ class ViewsTest : public QObject {
     Mouse(v.viewport(), QEvent::MouseButtonPress, {10, 10}, Qt::RightButton, Qt::RightButton);
     QCOMPARE(f.Mesh->PointCount(), std::int16_t{1});
     QVERIFY(QTest::qWaitFor([&] { return v.Mode == MODE_IDLE; }, 5000));
-    QCOMPARE(f.Playing, std::int16_t{0});
+    QVERIFY(!f.IsPlaying());
     // Back to the frame shown when the second run began: the first run's first frame.
     QCOMPARE(v.Caption(), QStringLiteral("Start:1"));
   }
@@ -145,11 +145,11 @@ class ViewsTest : public QObject {
     TFrameView& v = *gui.Frame->StartView;
     PostMessage(&v, WM_PLAY, 0, MakeLong(0, 29));
     test::Gui::Settle();
-    QCOMPARE(gui.Frame->Playing, std::int16_t{1});
+    QVERIFY(gui.Frame->IsPlaying());
     PostMessage(&v, WM_STOP);
     PostMessage(&v, WM_STOP);
     test::Gui::Settle();
-    QCOMPARE(gui.Frame->Playing, std::int16_t{0});
+    QVERIFY(!gui.Frame->IsPlaying());
     QCOMPARE(v.Caption(), QStringLiteral("Start:1"));
   }
 
@@ -213,7 +213,7 @@ class ViewsTest : public QObject {
     QCOMPARE(gui.Frame->StartView->PlayLastFrame, std::int16_t{19});
     t.Button(ID_STOPBUTTON)->click();
     test::Gui::Settle();
-    QCOMPARE(gui.Frame->Playing, std::int16_t{0});
+    QVERIFY(!gui.Frame->IsPlaying());
   }
 
   void interpolateAsksForTheFieldsRange() {

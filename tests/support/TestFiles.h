@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,9 +20,10 @@ class TempDir {
   TempDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string("quelvane-") + (info ? info->test_suite_name() : "x") + "-" +
-                       (info ? info->name() : "y");
+                       (info ? info->name() : "y") + "-" + std::to_string(::getpid());
     for (char& c : name)
       if (c == '/') c = '_';
+    // The process id keeps runs of the same test at once (two builds) apart.
     Path = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(Path);
     std::filesystem::create_directories(Path);
