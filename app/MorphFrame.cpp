@@ -113,6 +113,11 @@ TMorphFrame::~TMorphFrame() {
   // The windows go first: they refer to the frame and the project.
   disconnect(ClientArea, nullptr, this, nullptr);
   LastActive = nullptr;
+  // A run on other threads reads the views' pictures until it has ended.
+  if (ResultView) {
+    disconnect(ResultView, nullptr, this, nullptr);
+    ResultView->StopGenerating();
+  }
   const auto children = ClientArea->subWindowList();
   for (QMdiSubWindow* child : children) delete child;
   StartView = FinalView = BackgroundView = nullptr;

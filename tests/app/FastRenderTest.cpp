@@ -226,6 +226,21 @@ class FastRenderTest : public QObject {
     QVERIFY(!f.Mesh);
   }
 
+  // The program closed under a render: the run ends before the pictures and
+  // the project it reads go.
+  void closingTheProgramDuringARender() {
+    QTemporaryDir dir;
+    {
+      test::Gui gui;
+      QVERIFY(OpenTheExample(*gui.Frame, dir.path()));
+      gui.Answer = RenderAnswer("1", "30", MODE_MORPH);
+      gui.Frame->DispatchCommand(CM_RENDER);
+      QVERIFY(gui.Frame->IsGenerating());
+    }
+    // No frame was taken: one waited in the slot and one was being drawn at most.
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).size() <= 2);
+  }
+
   void renderNeedsBothPicturesAndATrueColourResult() {
     test::Gui gui;
     TMorphFrame& f = *gui.Frame;
@@ -286,17 +301,8 @@ class FastRenderTest : public QObject {
     QFETCH(bool, generating);
     QFETCH(bool, taken);
     test::Gui gui;
-    QTemporaryDir dir;
     TMorphFrame& f = *gui.Frame;
-    f.ResultView->OutputDir = dir.path();
-    if (generating) {
-      f.StartView->LoadPicture(Examples + "/start24.bmp");
-      f.FinalView->LoadPicture(Examples + "/final24.bmp");
-      f.Mesh->AddPoint(10, 10);
-      PostMessage(&f, WM_MORPHFRAME, 0, 0);
-      test::Gui::Settle();
-      QVERIFY(f.IsGenerating());
-    }
+    if (generating) gui.PretendGenerating(true);
     const std::int16_t points = f.Mesh->PointCount();
     TFrameView* view = target == "frame" ? nullptr : f.findChild<TFrameView*>(target);
     const TDib* before = view ? view->Dib.get() : nullptr;
@@ -308,8 +314,7 @@ class FastRenderTest : public QObject {
       QCOMPARE(view && view->Dib.get() != before, taken);
     }
     QVERIFY(gui.Messages.isEmpty());
-    PostMessage(&f, WM_STOP, 0, 0);
-    test::Gui::Settle();
+    if (generating) gui.PretendGenerating(false);
   }
 
   void aDroppedFileThatIsNoBitmapGivesTheReadersMessage() {
