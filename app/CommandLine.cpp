@@ -26,8 +26,9 @@ bool ParseCommandLine(int argc, char** argv, TCommandLine& options, int& status)
 void ApplyCommandLine(const TCommandLine& options, TMorphFrame& frame) {
   if (!options.Project.empty() && !frame.OpenProject(QString::fromStdString(options.Project)))
     std::cerr << ProgramName << ": " << options.Project << ": not a valid project file\n";
-  const std::pair<const std::string*, TFrameView*> pictures[] = {
-      {&options.Start, frame.StartView}, {&options.Final, frame.FinalView}, {&options.Background, frame.BackgroundView}};
+  const std::pair<const std::string*, TFrameView*> pictures[] = {{&options.Start, frame.StartView},
+                                                                 {&options.Final, frame.FinalView},
+                                                                 {&options.Background, frame.BackgroundView}};
   for (const auto& [path, view] : pictures)
     if (!path->empty()) view->LoadPicture(QString::fromStdString(*path));
 }

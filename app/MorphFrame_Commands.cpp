@@ -136,8 +136,8 @@ void TMorphFrame::CmMorph(std::int16_t kind) {
   TMorphOptionsDialog dialog(this, kind == MODE_MORPH ? QStringLiteral("Morph") : QStringLiteral("Warp"), &range);
   if (dialog.Execute() != IDOK) return;
   const auto [from, to] = FramesOf(range, Mesh->FrameCount());
-  ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from,
-                              to, kind);
+  ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from, to,
+                              kind);
 }
 
 void TMorphFrame::CmRender() {

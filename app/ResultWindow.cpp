@@ -39,8 +39,9 @@ bool TResultWindow::StartRendering(const TDib* start, const TDib* final, const T
   if (!start || !final || Render || Generator.Running() || !Dib) return false;
   if (from < 0 || from > to || to > mesh.FrameCount() - 1) return false;
   if (Dib->BitCount() != 24) {
-    TUserInterface::ShowMessage(QStringLiteral("Can't render into a Result picture of fewer than 24 bits per pixel; "
-                                               "Set resolution gives it a new one"));
+    TUserInterface::ShowMessage(
+        QStringLiteral("Can't render into a Result picture of fewer than 24 bits per pixel; "
+                       "Set resolution gives it a new one"));
     return false;
   }
   TBatchJob job;
@@ -59,11 +60,19 @@ bool TResultWindow::StartRendering(const TDib* start, const TDib* final, const T
   // Both are called on the run's thread; the window's own work is queued to it.
   run->FrameReady = [this, serial] {
     QMetaObject::invokeMethod(
-        this, [this, serial] { if (serial == RenderSerial) ShowRenderedFrame(); }, Qt::QueuedConnection);
+        this,
+        [this, serial] {
+          if (serial == RenderSerial) ShowRenderedFrame();
+        },
+        Qt::QueuedConnection);
   };
   run->Finished = [this, serial] {
     QMetaObject::invokeMethod(
-        this, [this, serial] { if (serial == RenderSerial) FinishRendering(); }, Qt::QueuedConnection);
+        this,
+        [this, serial] {
+          if (serial == RenderSerial) FinishRendering();
+        },
+        Qt::QueuedConnection);
   };
   // The busy state first: nothing the run reads may change from here on.
   ChangeBusy(+1);

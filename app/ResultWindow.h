@@ -34,8 +34,8 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   // it is, drawn on other threads at once; the window shows each frame as it
   // is done. Refused as StartGenerating is, and, with a message, when the
   // Result picture is not a 24-bit one (a bitmap opened into the window).
-  bool StartRendering(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
-                      std::int16_t from, std::int16_t to, std::int16_t kind);
+  bool StartRendering(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh, std::int16_t from,
+                      std::int16_t to, std::int16_t kind);
   // Ends either kind of run before it returns: the timer's at once, a
   // rendered run after the frame being drawn.
   void StopGenerating();

@@ -1,9 +1,9 @@
 #include "app/SmallDialogs.h"
 
+#include "render/Modes.h"
 #include "ui_About.h"
 #include "ui_GetInteger.h"
 #include "ui_GetPoint.h"
-#include "render/Modes.h"
 #include "ui_MorphOptions.h"
 #include "ui_RenderOptions.h"
 

@@ -9,7 +9,8 @@ bool CopyPixels(const TDib& from, TDib& to) {
   if (from.IsEmpty() || to.IsEmpty() || from.Width() != to.Width() || from.Height() != to.Height() ||
       from.BitCount() != to.BitCount())
     return false;
-  std::memcpy(to.Row(0), from.Row(0), static_cast<std::size_t>(from.RowBytes) * static_cast<std::size_t>(from.Height()));
+  std::memcpy(to.Row(0), from.Row(0),
+              static_cast<std::size_t>(from.RowBytes) * static_cast<std::size_t>(from.Height()));
   to.BitsChanged = 1;
   return true;
 }

@@ -60,8 +60,8 @@ class TBackgroundRender {
   std::thread Thread;
   std::mutex Guard;
   std::condition_variable SlotFreed;
-  bool SlotFull = false;             // under Guard
-  std::int16_t SlotFrame = 0;        // under Guard
+  bool SlotFull = false;       // under Guard
+  std::int16_t SlotFrame = 0;  // under Guard
   std::atomic<bool> StopRequested{false};
   std::atomic<std::int16_t> LastFrame_{-1};
 };

@@ -1,7 +1,7 @@
 #include "platform/qt/UserInterface.h"
 
-#include <QCoreApplication>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -31,7 +31,8 @@ void TMessageBoxSink::Show(const std::string& text, const std::string& caption) 
   const QString t = QString::fromStdString(text), c = QString::fromStdString(caption);
   QCoreApplication* app = QCoreApplication::instance();
   if (app && QThread::currentThread() != app->thread()) {
-    QMetaObject::invokeMethod(app, [t, c] { TUserInterface::ShowMessage(t, c); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [t, c] { TUserInterface::ShowMessage(t, c); }, Qt::QueuedConnection);
     return;
   }
   TUserInterface::ShowMessage(t, c);

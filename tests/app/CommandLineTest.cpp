@@ -37,14 +37,14 @@ class CommandLineTest : public QObject {
     QTest::newRow("pictures and a project")
         << QStringList{"--final", "f.bmp", "p.mrf", "--background=b.bmp", "--start", "s.bmp"} << true << 0
         << QStringList{"p.mrf", "s.bmp", "f.bmp", "b.bmp"};
-    QTest::newRow("a picture alone") << QStringList{"--start", "s.bmp"} << true << 0 << QStringList{"", "s.bmp", "", ""};
+    QTest::newRow("a picture alone") << QStringList{"--start", "s.bmp"} << true << 0
+                                     << QStringList{"", "s.bmp", "", ""};
     QTest::newRow("help") << QStringList{"--help"} << false << 0 << none;
     QTest::newRow("version") << QStringList{"--version"} << false << 0 << none;
     QTest::newRow("unknown option") << QStringList{"--bogus"} << false << 2 << none;
     QTest::newRow("two projects") << QStringList{"a.mrf", "b.mrf"} << false << 2 << none;
     QTest::newRow("a picture option without its file") << QStringList{"--final"} << false << 2 << none;
-    QTest::newRow("two Start pictures")
-        << QStringList{"--start", "a.bmp", "--start", "b.bmp"} << false << 2 << none;
+    QTest::newRow("two Start pictures") << QStringList{"--start", "a.bmp", "--start", "b.bmp"} << false << 2 << none;
   }
 
   void parsing() {

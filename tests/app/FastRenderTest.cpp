@@ -152,7 +152,8 @@ class FastRenderTest : public QObject {
     QCOMPARE(names, (QStringList{"00000000.tga", "00000001.tga", "00000002.tga", "00000003.tga"}));
     QCOMPARE(QDir(dir.filePath("rendered")).entryList(QDir::Files, QDir::Name), names);
     for (const QString& name : names)
-      QVERIFY2(FileBytes(dir.filePath("rendered/" + name)) == FileBytes(dir.filePath("timer/" + name)), qPrintable(name));
+      QVERIFY2(FileBytes(dir.filePath("rendered/" + name)) == FileBytes(dir.filePath("timer/" + name)),
+               qPrintable(name));
     QVERIFY(resultAfter[1] == resultAfter[0]);
     QCOMPARE(captionAfter[1], captionAfter[0]);
     QCOMPARE(captionAfter[1], QStringLiteral("Result:4"));
@@ -198,9 +199,9 @@ class FastRenderTest : public QObject {
     for (int i = 0; i < files.size(); ++i) QCOMPARE(files[i], QString::asprintf("%08d.tga", i));
     QVERIFY(FileBytes(dir.filePath(files.back())) == PictureBytes(*f.ResultView->Dib));
     QCOMPARE(f.ResultView->Caption(), QStringLiteral("Result:%1").arg(files.size()));
-    QCOMPARE(f.statusBar()->currentMessage(), QStringLiteral("Stopped: %1 frames written to %2")
-                                                  .arg(files.size())
-                                                  .arg(QDir::toNativeSeparators(dir.path())));
+    QCOMPARE(
+        f.statusBar()->currentMessage(),
+        QStringLiteral("Stopped: %1 frames written to %2").arg(files.size()).arg(QDir::toNativeSeparators(dir.path())));
     QVERIFY(shown <= files.size());
     disconnect(watch);
     // Idle again: the next start is taken.
@@ -286,13 +287,20 @@ class FastRenderTest : public QObject {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("generating");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("picture on Final") << "Final" << "final8.bmp" << false << true;
-    QTest::newRow("picture on Background") << "Background" << "start24.bmp" << false << true;
-    QTest::newRow("project on the frame") << "frame" << "faces.mrf" << false << true;
-    QTest::newRow("project on a view goes to the frame") << "Start" << "faces.mrf" << false << true;
-    QTest::newRow("picture on the frame") << "frame" << "final8.bmp" << false << false;
-    QTest::newRow("picture while generating") << "Final" << "final8.bmp" << true << false;
-    QTest::newRow("project while generating") << "frame" << "faces.mrf" << true << false;
+    QTest::newRow("picture on Final") << "Final"
+                                      << "final8.bmp" << false << true;
+    QTest::newRow("picture on Background") << "Background"
+                                           << "start24.bmp" << false << true;
+    QTest::newRow("project on the frame") << "frame"
+                                          << "faces.mrf" << false << true;
+    QTest::newRow("project on a view goes to the frame") << "Start"
+                                                         << "faces.mrf" << false << true;
+    QTest::newRow("picture on the frame") << "frame"
+                                          << "final8.bmp" << false << false;
+    QTest::newRow("picture while generating") << "Final"
+                                              << "final8.bmp" << true << false;
+    QTest::newRow("project while generating") << "frame"
+                                              << "faces.mrf" << true << false;
   }
 
   void drops() {
