@@ -10,7 +10,7 @@ class TMorphFrame;
 
 struct TCommandLine {
   std::string Project;  // a project file to open at start-up; empty: none
-  // Bitmaps to open into the Start, Final and Background views; empty: none.
+  // Pictures to open into the Start, Final and Background views; empty: none.
   std::string Start;
   std::string Final;
   std::string Background;

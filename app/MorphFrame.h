@@ -113,6 +113,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void ShowRenderProgress(int done, int total);
   void ShowRunEnded(const TRunSummary& summary);
   QString ProjectDropped(const QDropEvent* event) const;
+  void CmExportVideo();
   void CmResolution();
   void CmPointSize();
   void CmColor(int command);
@@ -136,6 +137,11 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   QPointer<QMdiSubWindow> LastActive;
   bool Tiled = false;
   std::int16_t RenderKind;  // the kind Render From..To asked for last
+  // The frames the last run was asked for, 0-based; From < 0: no run yet.
+  struct TRunFrames {
+    std::int16_t From = -1, To = -1;
+    std::string Dir;
+  } LastRun;
 };
 
 }  // namespace quelvane

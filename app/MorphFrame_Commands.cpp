@@ -136,8 +136,9 @@ void TMorphFrame::CmMorph(std::int16_t kind) {
   TMorphOptionsDialog dialog(this, kind == MODE_MORPH ? QStringLiteral("Morph") : QStringLiteral("Warp"), &range);
   if (dialog.Execute() != IDOK) return;
   const auto [from, to] = FramesOf(range, Mesh->FrameCount());
-  ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from, to,
-                              kind);
+  if (ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from,
+                                  to, kind))
+    LastRun = {from, to, ResultView->FrameDir()};
 }
 
 void TMorphFrame::CmRender() {
@@ -146,8 +147,9 @@ void TMorphFrame::CmRender() {
   TRenderOptionsDialog dialog(this, &range, &RenderKind);
   if (dialog.Execute() != IDOK) return;
   const auto [from, to] = FramesOf(range, Mesh->FrameCount());
-  ResultView->StartRendering(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from, to,
-                             RenderKind);
+  if (ResultView->StartRendering(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from,
+                                 to, RenderKind))
+    LastRun = {from, to, ResultView->FrameDir()};
 }
 
 QString TMorphFrame::OutputFolderName() const {
@@ -182,8 +184,9 @@ void TMorphFrame::ShowRunEnded(const TRunSummary& summary) {
 
 void TMorphFrame::GenerateOneFrame(std::int16_t frame, std::int16_t kind) {
   if (IsGenerating()) return;
-  ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, frame,
-                              frame, kind);
+  if (ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, frame,
+                                  frame, kind))
+    LastRun = {frame, frame, ResultView->FrameDir()};
 }
 
 void TMorphFrame::StopResultRun() { ResultView->StopGenerating(); }

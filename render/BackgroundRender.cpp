@@ -27,8 +27,7 @@ bool TBackgroundRender::Start(TBatchJob job, const TDib& picture) {
   if (!CopyPixels(picture, *work) || slot->IsEmpty()) return false;
   Work = std::move(work);
   Slot = std::move(slot);
-  job.Stop = &StopRequested;
-  job.FrameDrawn = [this](std::int16_t frame, const TDib24& drawn) { HandOver(frame, drawn); };
+  job.FrameDone = [this, frame = job.From](const TDib24& drawn) mutable { return HandOver(frame++, drawn); };
   try {
     Thread = std::thread([this, job = std::move(job)] {
       Result = RenderFrames(job, *Work);
@@ -42,18 +41,19 @@ bool TBackgroundRender::Start(TBatchJob job, const TDib& picture) {
   return true;
 }
 
-void TBackgroundRender::HandOver(std::int16_t frame, const TDib24& drawn) {
+bool TBackgroundRender::HandOver(std::int16_t frame, const TDib24& drawn) {
   LastFrame_.store(frame);
   {
     std::unique_lock lock(Guard);
     // One frame in the slot at a time: the run keeps pace with the window.
     SlotFreed.wait(lock, [this] { return !SlotFull || StopRequested.load(); });
-    if (StopRequested.load()) return;  // the window takes the last frame from Picture()
+    if (StopRequested.load()) return false;  // the window takes the last frame from Picture()
     CopyPixels(drawn, *Slot);
     SlotFrame = frame;
     SlotFull = true;
   }
   if (FrameReady) FrameReady();
+  return true;
 }
 
 bool TBackgroundRender::TakeFrame(TDib& picture, std::int16_t& frame) {

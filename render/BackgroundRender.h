@@ -31,9 +31,9 @@ class TBackgroundRender {
   std::function<void()> Finished;
 
   // Starts job on a copy of picture, a 24-bit picture whose pixels the run
-  // draws over. The job's FrameDrawn and Stop are the run's own. False, with
-  // nothing started, when the copy or the thread can't be had or a run was
-  // already started on this object.
+  // draws over. The job's FrameDone is the run's own. False, with nothing
+  // started, when the copy or the thread can't be had or a run was already
+  // started on this object.
   bool Start(TBatchJob job, const TDib& picture);
   // Asks the run to end after the frame being drawn; returns at once.
   void Stop();
@@ -52,7 +52,8 @@ class TBackgroundRender {
   const TBatchResult& Outcome() const { return Result; }
 
  private:
-  void HandOver(std::int16_t frame, const TDib24& picture);
+  // Each frame once drawn and written; false ends the run.
+  bool HandOver(std::int16_t frame, const TDib24& picture);
 
   std::unique_ptr<TDib24> Work;
   std::unique_ptr<TDib24> Slot;

@@ -3,12 +3,12 @@
 // bands drawn in parallel.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "image/Dib.h"
+#include "image/PictureFile.h"
 #include "project/MorphMesh.h"
 #include "render/Modes.h"
 
@@ -24,26 +24,27 @@ struct TBatchJob {
   std::int16_t Kind = MODE_MORPH;
   int Threads = 1;
   std::string OutputDir;  // empty: the current directory
+  // The frame files' format and extension; null: Targa files, "%08d.tga".
+  TPictureFile* FrameFile = nullptr;
+  std::string FrameExtension = "tga";
+  bool WriteFrameFiles = true;
+  // Called with each finished frame, in order; false stops the run.
+  std::function<bool(const TDib24& frame)> FrameDone;
   // Called after each frame with the frames done and the frames in all.
   std::function<void(int done, int total)> Progress;
   // Called with each frame file's path before it is written.
   std::function<void(const std::string& path)> WritingFile;
-  // Called on the drawing thread after each frame is drawn, before its file
-  // is written, with the frame's number and the picture as drawn.
-  std::function<void(std::int16_t frame, const TDib24& picture)> FrameDrawn;
-  // Looked at before each frame: once true, no further frame is begun; the
-  // frames already drawn are still written.
-  const std::atomic<bool>* Stop = nullptr;
 };
 
 struct TBatchResult {
   bool Started = false;   // false: missing picture, bad range or no memory
   int FramesWritten = 0;
   int FramesFailed = 0;   // frames whose file could not be written
+  bool Stopped = false;   // FrameDone asked to stop
 };
 
 // Draws every frame of the job into result (a black picture of the output
-// size to begin with) and writes it as "%08d.tga".
+// size to begin with) and writes it as "%08d.tga" (or as the job says).
 TBatchResult RenderFrames(const TBatchJob& job, TDib24& result);
 
 }  // namespace quelvane

@@ -28,6 +28,7 @@ constexpr int CM_ARRANGEICONS = 24335;
 constexpr int CM_TILECHILDREN = 24336;
 constexpr int CM_CASCADECHILDREN = 24337;
 constexpr int CM_EXIT = 24340;
+constexpr int CM_EXPORTVIDEO = 40;  // File, Export video: beyond the original
 // Commands beyond the original program, numbered apart from its own.
 constexpr int CM_RENDER = 200;        // "&Render From..To": the frames at once, on every core
 constexpr int CM_OUTPUTFOLDER = 201;  // "Output &folder...": where the frames are written

@@ -9,9 +9,9 @@
 #include <QScrollBar>
 #include <QStyle>
 
-#include "image/BmpFile.h"
 #include "image/qt/QtDisplaySurface.h"
 #include "image/qt/WindowOptionsDialog.h"
+#include "imageio/PictureReader.h"
 #include "platform/qt/FileDrop.h"
 #include "platform/qt/UserInterface.h"
 #include "resources/CommandIds.h"
@@ -221,6 +221,7 @@ void TPictureWindow::CmOpenPicture() {
   if (Host.IsGenerating()) return;
   TFileRequest request;
   request.Owner = this;
+  request.FiltersBefore = {QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)")};
   request.FilterName = QStringLiteral("Windows bitmap");
   request.Pattern = QStringLiteral("*.bmp");
   request.DefaultExtension = QStringLiteral("bmp");
@@ -230,7 +231,8 @@ void TPictureWindow::CmOpenPicture() {
 
 void TPictureWindow::LoadPicture(const QString& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  std::unique_ptr<TDib> picture = TBmpFile().Read(path.toStdString());
+  // Bitmaps as always; PNG, JPEG and WebP files too, told by their content.
+  std::unique_ptr<TDib> picture = TAnyPictureFile().Read(path.toStdString());
   QApplication::restoreOverrideCursor();
   if (picture) SetDib(std::move(picture));
 }
