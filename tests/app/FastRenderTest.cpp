@@ -242,6 +242,21 @@ class FastRenderTest : public QObject {
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).size() <= 2);
   }
 
+  // Export video reads back the frames of the last run, rendered ones too,
+  // from the folder they went to.
+  void exportTakesTheRenderedFramesFromTheirFolder() {
+    test::Gui gui;
+    QTemporaryDir dir;
+    TMorphFrame& f = *gui.Frame;
+    QVERIFY(OpenTheExample(f, dir.path()));
+    gui.Answer = RenderAnswer("3", "4", MODE_WARP);
+    f.DispatchCommand(CM_RENDER);
+    QVERIFY(WaitIdle(f));
+    f.DispatchCommand(CM_EXPORTVIDEO);  // the save dialog is cancelled
+    QVERIFY(gui.Messages.isEmpty());
+    QCOMPARE(gui.Requests.size(), std::size_t{1});
+  }
+
   void renderNeedsBothPicturesAndATrueColourResult() {
     test::Gui gui;
     TMorphFrame& f = *gui.Frame;
