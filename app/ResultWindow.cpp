@@ -57,23 +57,20 @@ bool TResultWindow::StartRendering(const TDib* start, const TDib* final, const T
 
   auto run = std::make_unique<TBackgroundRender>();
   const unsigned serial = ++RenderSerial;
-  // Both are called on the run's thread; the window's own work is queued to it.
-  run->FrameReady = [this, serial] {
-    QMetaObject::invokeMethod(
-        this,
-        [this, serial] {
-          if (serial == RenderSerial) ShowRenderedFrame();
-        },
-        Qt::QueuedConnection);
+  // Both are called on the run's thread: the window's own step is queued to
+  // it, and dropped when another run has begun meanwhile.
+  auto queued = [this, serial](void (TResultWindow::*step)()) {
+    return [this, serial, step] {
+      QMetaObject::invokeMethod(
+          this,
+          [this, serial, step] {
+            if (serial == RenderSerial) (this->*step)();
+          },
+          Qt::QueuedConnection);
+    };
   };
-  run->Finished = [this, serial] {
-    QMetaObject::invokeMethod(
-        this,
-        [this, serial] {
-          if (serial == RenderSerial) FinishRendering();
-        },
-        Qt::QueuedConnection);
-  };
+  run->FrameReady = queued(&TResultWindow::ShowRenderedFrame);
+  run->Finished = queued(&TResultWindow::FinishRendering);
   // The busy state first: nothing the run reads may change from here on.
   ChangeBusy(+1);
   if (!run->Start(std::move(job), *Dib)) {
