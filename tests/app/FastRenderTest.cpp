@@ -73,11 +73,13 @@ bool WaitIdle(TMorphFrame& f) {
   return QTest::qWaitFor([&] { return !f.IsGenerating(); }, 20000);
 }
 
-// Drags the file over target and drops it there as the window system would;
-// true when the drop was taken.
-bool Drop(QWidget* target, const QString& path) {
+// Drags the files over target and drops them there as the window system
+// would; true when the drop was taken.
+bool Drop(QWidget* target, const QStringList& paths) {
   QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(path)});
+  QList<QUrl> urls;
+  for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+  data.setUrls(urls);
   const QPoint at(target->width() / 2, target->height() / 2);
   QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &enter);
@@ -185,9 +187,9 @@ class FastRenderTest : public QObject {
       f.AddOrPickPoint(0, TRect16{100, 100, 200, 200});
       whileBusy << QString::number(f.Mesh->PointCount() - points);
       const TDib* start = f.StartView->Dib.get();
-      whileBusy << (Drop(f.StartView->viewport(), Examples + "/final8.bmp") ? "picture taken" : "picture refused");
+      whileBusy << (Drop(f.StartView->viewport(), {Examples + "/final8.bmp"}) ? "picture taken" : "picture refused");
       whileBusy << (f.StartView->Dib.get() == start ? "same" : "replaced");
-      whileBusy << (Drop(&f, Examples + "/faces.mrf") ? "project taken" : "project refused");
+      whileBusy << (Drop(&f, {Examples + "/faces.mrf"}) ? "project taken" : "project refused");
       QTest::mouseClick(f.ToolBox->Button(ID_STOPBUTTON), Qt::LeftButton);
     });
     gui.Answer = RenderAnswer("1", "30", MODE_MORPH);
@@ -299,28 +301,31 @@ class FastRenderTest : public QObject {
 
   void drops_data() {
     QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("files");
     QTest::addColumn<bool>("generating");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("picture on Final") << "Final"
-                                      << "final8.bmp" << false << true;
-    QTest::newRow("picture on Background") << "Background"
-                                           << "start24.bmp" << false << true;
-    QTest::newRow("project on the frame") << "frame"
-                                          << "faces.mrf" << false << true;
-    QTest::newRow("project on a view goes to the frame") << "Start"
-                                                         << "faces.mrf" << false << true;
-    QTest::newRow("picture on the frame") << "frame"
-                                          << "final8.bmp" << false << false;
-    QTest::newRow("picture while generating") << "Final"
-                                              << "final8.bmp" << true << false;
-    QTest::newRow("project while generating") << "frame"
-                                              << "faces.mrf" << true << false;
+    const struct {
+      const char* name;
+      const char* target;
+      QStringList files;
+      bool generating, taken;
+    } rows[] = {
+        {"picture on Final", "Final", {"final8.bmp"}, false, true},
+        {"picture on Background", "Background", {"start24.bmp"}, false, true},
+        {"project on the frame", "frame", {"faces.mrf"}, false, true},
+        {"project on a view goes to the frame", "Start", {"faces.mrf"}, false, true},
+        {"picture on the frame", "frame", {"final8.bmp"}, false, false},
+        {"two pictures at once", "Final", {"final8.bmp", "start8.bmp"}, false, false},
+        {"picture while generating", "Final", {"final8.bmp"}, true, false},
+        {"project while generating", "frame", {"faces.mrf"}, true, false},
+    };
+    for (const auto& r : rows)
+      QTest::newRow(r.name) << QString::fromLatin1(r.target) << r.files << r.generating << r.taken;
   }
 
   void drops() {
     QFETCH(QString, target);
-    QFETCH(QString, file);
+    QFETCH(QStringList, files);
     QFETCH(bool, generating);
     QFETCH(bool, taken);
     test::Gui gui;
@@ -329,8 +334,10 @@ class FastRenderTest : public QObject {
     const std::int16_t points = f.Mesh->PointCount();
     TFrameView* view = target == "frame" ? nullptr : f.findChild<TFrameView*>(target);
     const TDib* before = view ? view->Dib.get() : nullptr;
-    QCOMPARE(Drop(view ? view->viewport() : static_cast<QWidget*>(&f), Examples + "/" + file), taken);
-    if (file.endsWith(".mrf")) {
+    QStringList paths;
+    for (const QString& file : files) paths << Examples + "/" + file;
+    QCOMPARE(Drop(view ? view->viewport() : static_cast<QWidget*>(&f), paths), taken);
+    if (files.front().endsWith(".mrf")) {
       QCOMPARE(f.Mesh->PointCount() != points, taken);
       if (view) QCOMPARE(view->Dib.get(), before);
     } else {
@@ -347,7 +354,7 @@ class FastRenderTest : public QObject {
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write("not a bitmap");
     bad.close();
-    QVERIFY(Drop(gui.Frame->StartView->viewport(), bad.fileName()));
+    QVERIFY(Drop(gui.Frame->StartView->viewport(), {bad.fileName()}));
     QCOMPARE(gui.Messages, QStringList{QString::fromLatin1(MsgCantCreateBitmap)});
     QVERIFY(!gui.Frame->StartView->Dib);
   }
