@@ -24,9 +24,11 @@ bool TBackgroundRender::Start(TBatchJob job, const TDib& picture) {
   if (Work || picture.BitCount() != 24) return false;
   auto work = std::make_unique<TDib24>(picture.Width(), picture.Height());
   auto slot = std::make_unique<TDib24>(picture.Width(), picture.Height());
-  if (!CopyPixels(picture, *work) || slot->IsEmpty()) return false;
+  auto last = std::make_unique<TDib24>(picture.Width(), picture.Height());
+  if (!CopyPixels(picture, *work) || !CopyPixels(picture, *last) || slot->IsEmpty()) return false;
   Work = std::move(work);
   Slot = std::move(slot);
+  Last = std::move(last);
   job.FrameDone = [this, frame = job.From](const TDib24& drawn) mutable { return HandOver(frame++, drawn); };
   try {
     Thread = std::thread([this, job = std::move(job)] {
@@ -36,18 +38,22 @@ bool TBackgroundRender::Start(TBatchJob job, const TDib& picture) {
   } catch (const std::system_error&) {
     Work.reset();
     Slot.reset();
+    Last.reset();
     return false;
   }
   return true;
 }
 
 bool TBackgroundRender::HandOver(std::int16_t frame, const TDib24& drawn) {
+  // Kept apart from the picture drawn into, which may already hold the next
+  // frame when the files are written on a thread of their own.
+  CopyPixels(drawn, *Last);
   LastFrame_.store(frame);
   {
     std::unique_lock lock(Guard);
     // One frame in the slot at a time: the run keeps pace with the window.
     SlotFreed.wait(lock, [this] { return !SlotFull || StopRequested.load(); });
-    if (StopRequested.load()) return false;  // the window takes the last frame from Picture()
+    if (StopRequested.load()) return false;  // the window takes this frame from Picture()
     CopyPixels(drawn, *Slot);
     SlotFrame = frame;
     SlotFull = true;

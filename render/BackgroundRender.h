@@ -38,17 +38,18 @@ class TBackgroundRender {
   // Asks the run to end after the frame being drawn; returns at once.
   void Stop();
   // Waits until the run has ended. Afterwards Picture() holds the last frame
-  // drawn and Outcome() what was written (Picture() only once started).
+  // done (the picture started from when none was) and Outcome() what was
+  // written; Picture() only once started.
   void Wait();
 
   // The frame waiting in the slot, copied into picture (of the run's size),
   // with its number; the slot is freed for the next frame. False when no
   // frame waits.
   bool TakeFrame(TDib& picture, std::int16_t& frame);
-  // The last frame drawn, or -1 before the first.
+  // The number of the last frame done, or -1 before the first.
   std::int16_t LastFrame() const { return LastFrame_.load(); }
 
-  const TDib24& Picture() const { return *Work; }
+  const TDib24& Picture() const { return *Last; }
   const TBatchResult& Outcome() const { return Result; }
 
  private:
@@ -57,6 +58,7 @@ class TBackgroundRender {
 
   std::unique_ptr<TDib24> Work;
   std::unique_ptr<TDib24> Slot;
+  std::unique_ptr<TDib24> Last;  // the last frame done
   TBatchResult Result;
   std::thread Thread;
   std::mutex Guard;
