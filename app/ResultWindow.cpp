@@ -38,12 +38,6 @@ bool TResultWindow::StartRendering(const TDib* start, const TDib* final, const T
                                    std::int16_t from, std::int16_t to, std::int16_t kind) {
   if (!start || !final || Render || Generator.Running() || !Dib) return false;
   if (from < 0 || from > to || to > mesh.FrameCount() - 1) return false;
-  if (Dib->BitCount() != 24) {
-    TUserInterface::ShowMessage(
-        QStringLiteral("Can't render into a Result picture of fewer than 24 bits per pixel; "
-                       "Set resolution gives it a new one"));
-    return false;
-  }
   TBatchJob job;
   job.Start = start;
   job.Final = final;
@@ -118,6 +112,19 @@ void TResultWindow::StopGenerating() {
     return;
   }
   Generator.StopGenerating();
+}
+
+void TResultWindow::AdoptPicture(std::unique_ptr<TDib> picture) {
+  if (!dynamic_cast<TDib24*>(picture.get())) {
+    auto converted = std::make_unique<TDib24>(picture->Width(), picture->Height());
+    if (converted->IsEmpty()) {
+      TUserInterface::ShowMessage(QStringLiteral("Couldn't create a bitmap from the file"));
+      return;
+    }
+    converted->CopyResampled(*picture);
+    picture = std::move(converted);
+  }
+  SetDib(std::move(picture));
 }
 
 void TResultWindow::UpdateCaption(std::int16_t mode, std::int16_t frame) {

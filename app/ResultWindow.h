@@ -32,8 +32,7 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
                        std::int16_t from, std::int16_t to, std::int16_t kind);
   // The same frames and files as StartGenerating from the Result picture as
   // it is, drawn on other threads at once; the window shows each frame as it
-  // is done. Refused as StartGenerating is, and, with a message, when the
-  // Result picture is not a 24-bit one (a bitmap opened into the window).
+  // is done. Refused as StartGenerating is.
   bool StartRendering(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh, std::int16_t from,
                       std::int16_t to, std::int16_t kind);
   // Ends either kind of run before it returns: the timer's at once, a
@@ -58,6 +57,11 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   // A rendered run showed its frame done of total.
   void RenderProgress(int done, int total);
   void RunEnded(const quelvane::TRunSummary& summary);
+
+ protected:
+  // The frames are drawn into this picture: a file's picture becomes a 24-bit
+  // one of its size, and the output resolution with it.
+  void AdoptPicture(std::unique_ptr<TDib> picture) override;
 
  private:
   void ChangeBusy(int delta);

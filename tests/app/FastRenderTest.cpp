@@ -259,20 +259,15 @@ class FastRenderTest : public QObject {
     QCOMPARE(gui.Requests.size(), std::size_t{1});
   }
 
-  void renderNeedsBothPicturesAndATrueColourResult() {
+  void renderNeedsBothPictures() {
     test::Gui gui;
     TMorphFrame& f = *gui.Frame;
     gui.Answer = RenderAnswer("1", "30", MODE_MORPH);
     f.FinalView->LoadPicture(Examples + "/final24.bmp");
     f.DispatchCommand(CM_RENDER);
     QVERIFY(!f.IsGenerating());
+    QCOMPARE(f.ResultView->Caption(), QStringLiteral("Result:1"));
     QVERIFY(gui.Messages.isEmpty());  // as Morph From..To: nothing starts
-    f.StartView->LoadPicture(Examples + "/start24.bmp");
-    f.ResultView->LoadPicture(Examples + "/start8.bmp");
-    f.DispatchCommand(CM_RENDER);
-    QVERIFY(!f.IsGenerating());
-    QCOMPARE(gui.Messages.size(), 1);
-    QVERIFY(gui.Messages.front().startsWith("Can't render into a Result picture"));
   }
 
   void aFrameThatCantBeWrittenSaysSo() {
