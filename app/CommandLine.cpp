@@ -18,8 +18,7 @@ bool ParseCommandLine(int argc, char** argv, TCommandLine& options, int& status)
   app.add_option("PROJECT.mrf", options.Project, "a project file to open at start-up");
   app.add_option("--start", options.Start, "a picture to open into the Start view")->type_name("FILE");
   app.add_option("--final", options.Final, "a picture to open into the Final view")->type_name("FILE");
-  app.add_option("--background", options.Background, "a picture to open into the Background view")
-      ->type_name("FILE");
+  app.add_option("--background", options.Background, "a picture to open into the Background view")->type_name("FILE");
   return ParseArguments(app, argc, argv, status);
 }
 

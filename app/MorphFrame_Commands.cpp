@@ -147,8 +147,8 @@ void TMorphFrame::CmRender() {
   TRenderOptionsDialog dialog(this, &range, &RenderKind);
   if (dialog.Execute() != IDOK) return;
   const auto [from, to] = FramesOf(range, Mesh->FrameCount());
-  if (ResultView->StartRendering(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from,
-                                 to, RenderKind))
+  if (ResultView->StartRendering(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from, to,
+                                 RenderKind))
     LastRun = {from, to, ResultView->FrameDir()};
 }
 
