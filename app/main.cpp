@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/MorphApp.h"
+#include "render/SpanKernelVector.h"
 
 int main(int argc, char** argv) {
   // --help and --version are answered before any window system is needed.
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   int status = 0;
   if (!quelvane::ParseCommandLine(argc, argv, options, status)) return status;
 
+  quelvane::InstallVectorSpanKernel();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quelvane"));
   QGuiApplication::setDesktopFileName(QStringLiteral("quelvane"));
