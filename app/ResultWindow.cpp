@@ -7,6 +7,7 @@
 
 #include "platform/Units.h"
 #include "platform/qt/UserInterface.h"
+#include "render/FrameSteps.h"
 
 namespace quelvane {
 
@@ -37,7 +38,7 @@ bool TResultWindow::StartGenerating(const TDib* start, const TDib* final, const 
 bool TResultWindow::StartRendering(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
                                    std::int16_t from, std::int16_t to, std::int16_t kind) {
   if (!start || !final || Render || Generator.Running() || !Dib) return false;
-  if (from < 0 || from > to || to > mesh.FrameCount() - 1) return false;
+  if (!ValidFrameRange(mesh, from, to)) return false;
   TBatchJob job;
   job.Start = start;
   job.Final = final;
