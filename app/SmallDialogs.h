@@ -21,8 +21,8 @@ constexpr int ID_X = 30;
 constexpr int ID_Y = 31;
 constexpr int ID_FROM = 32;
 constexpr int ID_TO = 33;
-constexpr int ID_RENDERMORPH = 40;
-constexpr int ID_RENDERWARP = 41;
+constexpr int ID_RENDERMORPH = 202;
+constexpr int ID_RENDERWARP = 203;
 
 struct TInt16Pair {
   std::int16_t First = 0;
