@@ -23,7 +23,7 @@ bool ParseCommandLine(int argc, char** argv, TCommandLine& options, int& status)
 }
 
 void ApplyCommandLine(const TCommandLine& options, TMorphFrame& frame) {
-  if (!options.Project.empty() && !frame.OpenProject(QString::fromStdString(options.Project)))
+  if (!options.Project.empty() && !frame.OpenProjectSayingWhy(QString::fromStdString(options.Project)))
     std::cerr << ProgramName << ": " << options.Project << ": not a valid project file\n";
   const std::pair<const std::string*, TFrameView*> pictures[] = {{&options.Start, frame.StartView},
                                                                  {&options.Final, frame.FinalView},

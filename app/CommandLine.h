@@ -21,8 +21,8 @@ struct TCommandLine {
 bool ParseCommandLine(int argc, char** argv, TCommandLine& options, int& status);
 
 // Carries out the command line on a frame that has just been set up. A project
-// that can't be opened is refused as File/Open refuses it, with a line on
-// standard error; a picture that can't be read gives the message Open Picture
+// that can't be opened is refused as File/Open refuses it, with its message
+// and a line on standard error; a picture that can't be read gives the message Open Picture
 // gives and leaves its view as it was.
 void ApplyCommandLine(const TCommandLine& options, TMorphFrame& frame);
 

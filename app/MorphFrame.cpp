@@ -22,6 +22,7 @@
 #include "app/ProjectFile.h"
 #include "app/ResultWindow.h"
 #include "app/SmallDialogs.h"
+#include "app/StatusLine.h"
 #include "app/ToolWnd.h"
 #include "platform/qt/FileDrop.h"
 #include "platform/qt/HelpViewer.h"
@@ -82,8 +83,12 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
     return LPARAM{0};
   });
   Responses.Add(WM_INTERPOLATE, [this](WPARAM, LPARAM l) {
-    if (!IsGenerating() && Mesh)
+    if (IsGenerating()) {
+      CommandRefused();
+    } else if (Mesh) {
       Mesh->Interpolate(static_cast<std::int16_t>(LowWord(l)), static_cast<std::int16_t>(HighWord(l)));
+      RecordEdit();
+    }
     return LPARAM{0};
   });
 
@@ -109,6 +114,7 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
       {CM_TILECHILDREN, [this] { ClientArea->tileSubWindows(); }},
       {CM_ARRANGEICONS, [this] { ArrangeIcons(); }},
   };
+  BindEditing();
   resize(1024, 768);
   setAcceptDrops(true);
   statusBar();
@@ -320,7 +326,14 @@ void TMorphFrame::dropEvent(QDropEvent* e) {
     return;
   }
   e->acceptProposedAction();
-  OpenProject(path);
+  // Asked once the drop is over, so that the program dropped from is not
+  // held while the questions are open.
+  QMetaObject::invokeMethod(
+      this,
+      [this, path] {
+        if (MayDiscardChanges()) OpenProjectSayingWhy(path);
+      },
+      Qt::QueuedConnection);
 }
 
 LPARAM TMorphFrame::WMQueryNewPalette() {
@@ -352,6 +365,10 @@ void TMorphFrame::CmAbout() {
 void TMorphFrame::CmExit() { close(); }
 
 void TMorphFrame::closeEvent(QCloseEvent* event) {
+  if (!MayDiscardChanges()) {
+    event->ignore();
+    return;
+  }
   ShutDown();
   QMainWindow::closeEvent(event);
   // Nothing else of the program's may keep it running unseen.

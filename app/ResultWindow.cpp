@@ -18,6 +18,7 @@ TResultWindow::TResultWindow(TViewHost& frame, const char* name, QWidget* parent
   Dib = std::make_unique<TDib24>(DEFAULT_OUTPUT_WIDTH, DEFAULT_OUTPUT_HEIGHT);
   Responses.Add(WM_TIMER, [this](WPARAM, LPARAM) {
     Generator.WMTimer();
+    MainFrame.GenerationProgressed();
     return LPARAM{0};
   });
 }
@@ -32,7 +33,9 @@ bool TResultWindow::StartGenerating(const TDib* start, const TDib* final, const 
                                     std::int16_t from, std::int16_t to, std::int16_t kind) {
   if (Render) return false;
   Generator.OutputDir = OutputDir.toStdString();
-  return Generator.StartGenerating(start, final, background, mesh, from, to, kind);
+  if (!Generator.StartGenerating(start, final, background, mesh, from, to, kind)) return false;
+  MainFrame.GenerationProgressed();
+  return true;
 }
 
 bool TResultWindow::StartRendering(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,

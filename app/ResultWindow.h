@@ -43,6 +43,7 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   // Where the frames go; empty: the current directory. Each run takes it at its start.
   QString OutputDir;
   std::string FrameDir() const { return OutputDir.toStdString(); }
+  const TFrameGenerator& Generation() const { return Generator; }
 
   // TGeneratorHost
   TDib* ResultPicture() override { return Dib.get(); }

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "image/BmpFile.h"
 #include "image/qt/QtDisplaySurface.h"
 #include "image/qt/WindowOptionsDialog.h"
 #include "imageio/PictureReader.h"
@@ -175,7 +176,14 @@ void TPictureWindow::dropEvent(QDropEvent* e) {
     return;
   }
   e->acceptProposedAction();
-  LoadPicture(path);
+  // Read once the drop is over: a message about the file must not hold the
+  // program dropped from.
+  QMetaObject::invokeMethod(
+      this,
+      [this, path] {
+        if (!Host.IsGenerating()) LoadPicture(path);
+      },
+      Qt::QueuedConnection);
 }
 
 void TPictureWindow::timerEvent(QTimerEvent* e) {
@@ -220,7 +228,10 @@ LPARAM TPictureWindow::WMPaletteChanged(WPARAM changedBy) {
 
 void TPictureWindow::CmOpenPicture() {
   // The pictures bound to a run are read until it ends.
-  if (Host.IsGenerating()) return;
+  if (Host.IsGenerating()) {
+    Host.CommandRefused();
+    return;
+  }
   TFileRequest request;
   request.Owner = this;
   request.FiltersBefore = {QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)")};
@@ -234,9 +245,13 @@ void TPictureWindow::CmOpenPicture() {
 void TPictureWindow::LoadPicture(const QString& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // Bitmaps as always; PNG, JPEG and WebP files too, told by their content.
-  std::unique_ptr<TDib> picture = TAnyPictureFile().Read(path.toStdString());
+  std::int32_t missingRows = 0;
+  std::unique_ptr<TDib> picture = TAnyPictureFile().Read(path.toStdString(), &missingRows);
   QApplication::restoreOverrideCursor();
-  if (picture) AdoptPicture(std::move(picture));
+  if (!picture) return;
+  const std::int32_t rows = picture->Height();
+  AdoptPicture(std::move(picture));
+  if (missingRows > 0) TUserInterface::ShowMessage(QString::fromStdString(ShortBitmapMessage(missingRows, rows)));
 }
 
 void TPictureWindow::CmWindowOptions() {

@@ -75,7 +75,8 @@ class CommandLineTest : public QObject {
     QVERIFY(gui.Messages.isEmpty());
   }
 
-  void anUnreadableProjectLeavesTheEmptyProjectWithoutAMessageBox() {
+  // Refused as File/Open refuses it: the same message, with the reader's reason.
+  void anUnreadableProjectLeavesTheEmptyProjectAndSaysWhy() {
     QTemporaryDir dir;
     QFile bad(dir.filePath("bad.mrf"));
     QVERIFY(bad.open(QIODevice::WriteOnly));
@@ -86,7 +87,8 @@ class CommandLineTest : public QObject {
       ApplyCommandLine(ProjectOnly(path.toStdString()), *gui.Frame);
       QCOMPARE(gui.Frame->Mesh->PointCount(), std::int16_t{0});
       QCOMPARE(gui.Frame->FrameCount(), TMorphFrame::InitialFrames);
-      QVERIFY(gui.Messages.isEmpty());
+      QCOMPARE(gui.Captions, QStringList{"Can't open the project file"});
+      QVERIFY(gui.Messages.front().startsWith(QFileInfo(path).fileName() + ": "));
     }
   }
 

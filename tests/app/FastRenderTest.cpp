@@ -85,6 +85,7 @@ bool Drop(QWidget* target, const QStringList& paths) {
   QApplication::sendEvent(target, &enter);
   QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
+  test::Gui::Settle();  // what a drop opens, it opens once the drop is over
   return enter.isAccepted() && drop.isAccepted();
 }
 
@@ -133,7 +134,7 @@ class FastRenderTest : public QObject {
         f.DispatchCommand(CM_RENDER);
         QVERIFY(f.IsGenerating());
         QVERIFY(WaitIdle(f));
-        QCOMPARE(f.statusBar()->currentMessage(),
+        QCOMPARE(gui.StatusText("Progress"),
                  QStringLiteral("3 frames written to %1").arg(QDir::toNativeSeparators(out)));
       } else {
         PostMessage(&f, WM_WARPFRAME, 0, 0);
@@ -143,7 +144,7 @@ class FastRenderTest : public QObject {
         f.DispatchCommand(runKind == MODE_WARP ? CM_WARP : CM_MORPH);
         QVERIFY(f.IsGenerating());
         RunTicks(f);
-        QCOMPARE(f.statusBar()->currentMessage(),
+        QCOMPARE(gui.StatusText("Progress"),
                  QStringLiteral("Frames written to %1").arg(QDir::toNativeSeparators(out)));
       }
       QVERIFY(gui.Messages.isEmpty());
@@ -177,13 +178,14 @@ class FastRenderTest : public QObject {
       QCOMPARE(total, 30);
       QVERIFY(f.IsGenerating());
       QCOMPARE(f.ResultView->Caption(), QStringLiteral("Animating:1"));
-      QCOMPARE(f.statusBar()->currentMessage(), QStringLiteral("Rendering frame 1 of 30"));
+      QCOMPARE(gui.StatusText("Progress"), QStringLiteral("Rendering frame 1 of 30"));
       const int dialogs = gui.DialogCaptions.size();
       for (int command : {CM_RENDER, CM_MORPH, CM_WARP, CM_FILENEW, CM_FILEOPEN, CM_RESOLUTION})
         f.DispatchCommand(command);
       f.Client()->setActiveSubWindow(f.StartView->SubWindow());
       f.DispatchCommand(CM_OPENPICTURE);
-      whileBusy << QString::number(gui.DialogCaptions.size() - dialogs) << QString::number(gui.Requests.size());
+      whileBusy << QString::number(gui.DialogCaptions.size() - dialogs) << QString::number(gui.Requests.size())
+                << gui.StatusMessage();
       f.AddOrPickPoint(0, TRect16{100, 100, 200, 200});
       whileBusy << QString::number(f.Mesh->PointCount() - points);
       const TDib* start = f.StartView->Dib.get();
@@ -195,14 +197,15 @@ class FastRenderTest : public QObject {
     gui.Answer = RenderAnswer("1", "30", MODE_MORPH);
     f.DispatchCommand(CM_RENDER);
     QVERIFY(WaitIdle(f));
-    QCOMPARE(whileBusy, (QStringList{"0", "0", "0", "picture refused", "same", "project refused"}));
+    QCOMPARE(whileBusy,
+             (QStringList{"0", "0", "A morph is running", "0", "picture refused", "same", "project refused"}));
     const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     QVERIFY2(files.size() >= 1 && files.size() < 30, qPrintable(files.join(' ')));
     for (int i = 0; i < files.size(); ++i) QCOMPARE(files[i], QString::asprintf("%08d.tga", i));
     QVERIFY(FileBytes(dir.filePath(files.back())) == PictureBytes(*f.ResultView->Dib));
     QCOMPARE(f.ResultView->Caption(), QStringLiteral("Result:%1").arg(files.size()));
     QCOMPARE(
-        f.statusBar()->currentMessage(),
+        gui.StatusText("Progress"),
         QStringLiteral("Stopped: %1 frames written to %2").arg(files.size()).arg(QDir::toNativeSeparators(dir.path())));
     QVERIFY(shown <= files.size());
     disconnect(watch);
@@ -259,7 +262,7 @@ class FastRenderTest : public QObject {
     QCOMPARE(gui.Requests.size(), std::size_t{1});
   }
 
-  void renderNeedsBothPictures() {
+  void renderNeedsBothPicturesAndSaysWhichIsMissing() {
     test::Gui gui;
     TMorphFrame& f = *gui.Frame;
     gui.Answer = RenderAnswer("1", "30", MODE_MORPH);
@@ -267,7 +270,11 @@ class FastRenderTest : public QObject {
     f.DispatchCommand(CM_RENDER);
     QVERIFY(!f.IsGenerating());
     QCOMPARE(f.ResultView->Caption(), QStringLiteral("Result:1"));
-    QVERIFY(gui.Messages.isEmpty());  // as Morph From..To: nothing starts
+    // As Morph From..To and Warp From..To: nothing starts, and the message
+    // says which picture is missing, captioned with the kind asked for.
+    QCOMPARE(gui.Messages.size(), 1);
+    QVERIFY(gui.Messages.front().startsWith("The Start picture is missing"));
+    QCOMPARE(gui.Captions, QStringList{"Morph"});
   }
 
   void aFrameThatCantBeWrittenSaysSo() {
@@ -282,7 +289,7 @@ class FastRenderTest : public QObject {
     QVERIFY(WaitIdle(f));
     QVERIFY(QTest::qWaitFor([&] { return gui.Messages.size() == 2; }, 5000));
     QCOMPARE(gui.Messages, (QStringList{"Can't write Targa file", "Can't write Targa file"}));
-    QVERIFY(f.statusBar()->currentMessage().endsWith(", 2 could not be written"));
+    QVERIFY(gui.StatusText("Progress").endsWith(", 2 could not be written"));
   }
 
   void outputFolderDefaultsToTheCurrentDirectory() {
