@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
@@ -347,6 +348,26 @@ class FastRenderTest : public QObject {
     }
     QVERIFY(gui.Messages.isEmpty());
     if (generating) gui.PretendGenerating(false);
+  }
+
+  // A project dropped over unsaved changes asks first, as File/Open does.
+  void aDroppedProjectAsksAboutUnsavedChanges_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("Cancel keeps the project") << int{QMessageBox::Cancel} << false;
+    QTest::newRow("Discard opens the dropped one") << int{QMessageBox::Discard} << true;
+  }
+
+  void aDroppedProjectAsksAboutUnsavedChanges() {
+    QFETCH(int, answer);
+    QFETCH(bool, opened);
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    f.AddOrPickPoint(0, TRect16{100, 100, 110, 110});
+    gui.AnswerBox(static_cast<QMessageBox::StandardButton>(answer));
+    QVERIFY(Drop(&f, {Examples + "/faces.mrf"}));
+    QCOMPARE(gui.BoxTexts, QStringList{"Save changes to the project?"});
+    QCOMPARE(f.Mesh->PointCount() > 1, opened);
   }
 
   void aDroppedFileThatIsNoBitmapGivesTheReadersMessage() {
