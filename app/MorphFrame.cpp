@@ -311,29 +311,12 @@ QString TMorphFrame::ProjectDropped(const QDropEvent* e) const {
 
 void TMorphFrame::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
 
-void TMorphFrame::dragMoveEvent(QDragMoveEvent* e) {
-  if (ProjectDropped(e).isEmpty()) {
-    e->ignore();
-    return;
-  }
-  e->acceptProposedAction();
-}
+void TMorphFrame::dragMoveEvent(QDragMoveEvent* e) { AnswerDrag(e, ProjectDropped(e)); }
 
 void TMorphFrame::dropEvent(QDropEvent* e) {
-  const QString path = ProjectDropped(e);
-  if (path.isEmpty()) {
-    e->ignore();
-    return;
-  }
-  e->acceptProposedAction();
-  // Asked once the drop is over, so that the program dropped from is not
-  // held while the questions are open.
-  QMetaObject::invokeMethod(
-      this,
-      [this, path] {
-        if (MayDiscardChanges()) OpenProjectSayingWhy(path);
-      },
-      Qt::QueuedConnection);
+  TakeDrop(e, ProjectDropped(e), this, [this](const QString& path) {
+    if (MayDiscardChanges()) OpenProjectSayingWhy(path);
+  });
 }
 
 LPARAM TMorphFrame::WMQueryNewPalette() {

@@ -161,29 +161,12 @@ QString TPictureWindow::PictureDropped(const QDropEvent* e) const {
 
 void TPictureWindow::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
 
-void TPictureWindow::dragMoveEvent(QDragMoveEvent* e) {
-  if (PictureDropped(e).isEmpty()) {
-    e->ignore();
-    return;
-  }
-  e->acceptProposedAction();
-}
+void TPictureWindow::dragMoveEvent(QDragMoveEvent* e) { AnswerDrag(e, PictureDropped(e)); }
 
 void TPictureWindow::dropEvent(QDropEvent* e) {
-  const QString path = PictureDropped(e);
-  if (path.isEmpty()) {
-    e->ignore();
-    return;
-  }
-  e->acceptProposedAction();
-  // Read once the drop is over: a message about the file must not hold the
-  // program dropped from.
-  QMetaObject::invokeMethod(
-      this,
-      [this, path] {
-        if (!Host.IsGenerating()) LoadPicture(path);
-      },
-      Qt::QueuedConnection);
+  TakeDrop(e, PictureDropped(e), this, [this](const QString& path) {
+    if (!Host.IsGenerating()) LoadPicture(path);
+  });
 }
 
 void TPictureWindow::timerEvent(QTimerEvent* e) {
