@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/ProjectFile.h"
 #include "image/qt/PictureWindow.h"
 #include "platform/Rect.h"
 #include "render/Modes.h"
@@ -28,6 +29,8 @@ class TAnimWindow : public TPictureWindow {
   TRect16 MeshRectToWindow(const TRect16& rect) const;
   // None of these windows closes on its own.
   bool CanClose() override { return false; }
+  // A project dropped on the window is the frame's to open.
+  bool TakesDroppedFile(const QString& path) const override { return !IsProjectFile(path); }
 };
 
 }  // namespace quelvane

@@ -3,11 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -15,10 +19,12 @@
 #include <vector>
 
 #include "app/FrameView.h"
+#include "app/ProjectFile.h"
 #include "app/ResultWindow.h"
 #include "app/SmallDialogs.h"
 #include "app/StatusLine.h"
 #include "app/ToolWnd.h"
+#include "platform/qt/FileDrop.h"
 #include "platform/qt/HelpViewer.h"
 #include "ui_COMMANDS.h"
 
@@ -45,7 +51,7 @@ class TChildFrame : public QMdiSubWindow {
 
 }  // namespace
 
-TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS>()) {
+TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS>()), RenderKind(MODE_MORPH) {
   Ui->setupUi(this);
   setWindowTitle(title);
   setWindowIcon(QIcon(QStringLiteral(":/Tuvo.png")));
@@ -97,6 +103,8 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
       {CM_HELPINDEX, [this] { CmHelpIndex(); }},
       {CM_MORPH, [this] { CmMorph(MODE_MORPH); }},
       {CM_WARP, [this] { CmMorph(MODE_WARP); }},
+      {CM_RENDER, [this] { CmRender(); }},
+      {CM_OUTPUTFOLDER, [this] { CmOutputFolder(); }},
       {CM_RESOLUTION, [this] { CmResolution(); }},
       {CM_POINTSIZE, [this] { CmPointSize(); }},
       {CM_POINTCOLOR, [this] { CmColor(CM_POINTCOLOR); }},
@@ -108,6 +116,8 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
   };
   BindEditing();
   resize(1024, 768);
+  setAcceptDrops(true);
+  statusBar();
   SetupWindow();
 }
 
@@ -116,6 +126,11 @@ TMorphFrame::~TMorphFrame() {
   // The windows go first: they refer to the frame and the project.
   disconnect(ClientArea, nullptr, this, nullptr);
   LastActive = nullptr;
+  // A run on other threads reads the views' pictures until it has ended.
+  if (ResultView) {
+    disconnect(ResultView, nullptr, this, nullptr);
+    ResultView->StopGenerating();
+  }
   const auto children = ClientArea->subWindowList();
   for (QMdiSubWindow* child : children) delete child;
   StartView = FinalView = BackgroundView = nullptr;
@@ -153,6 +168,8 @@ void TMorphFrame::SetupWindow() {
   ResultView = new TResultWindow(*this, "Result");
   ResultView->setObjectName(QStringLiteral("Result"));
   AddChild(ResultView);
+  connect(ResultView, &TResultWindow::RenderProgress, this, &TMorphFrame::ShowRenderProgress);
+  connect(ResultView, &TResultWindow::RunEnded, this, &TMorphFrame::ShowRunEnded);
   FinalView = new TFrameView(*this, "Final");
   FinalView->setObjectName(QStringLiteral("Final"));
   AddChild(FinalView);
@@ -283,6 +300,23 @@ bool TMorphFrame::Dispatch(unsigned message, WPARAM wParam, LPARAM lParam, LPARA
 bool TMorphFrame::event(QEvent* e) {
   if (DispatchPosted(e, Responses)) return true;
   return QMainWindow::event(e);
+}
+
+QString TMorphFrame::ProjectDropped(const QDropEvent* e) const {
+  // Refused while busy, as Open is (the file then would not be read).
+  if (IsBusy()) return {};
+  const QString path = DroppedFile(e->mimeData());
+  return IsProjectFile(path) ? path : QString();
+}
+
+void TMorphFrame::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
+
+void TMorphFrame::dragMoveEvent(QDragMoveEvent* e) { AnswerDrag(e, ProjectDropped(e)); }
+
+void TMorphFrame::dropEvent(QDropEvent* e) {
+  TakeDrop(e, ProjectDropped(e), this, [this](const QString& path) {
+    if (MayDiscardChanges()) OpenProjectSayingWhy(path);
+  });
 }
 
 LPARAM TMorphFrame::WMQueryNewPalette() {

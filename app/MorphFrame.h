@@ -28,6 +28,7 @@ namespace quelvane {
 
 class TFrameView;
 class TResultWindow;
+struct TRunSummary;
 class TStatusLine;
 class TToolWnd;
 
@@ -55,6 +56,8 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   // file is chosen. False when refused by the busy state or unreadable; then
   // reason, if given, says why the file was refused (empty when busy).
   bool OpenProject(const QString& path, std::string* reason = nullptr);
+  // The same, telling the user why a file was refused, as File/Open does.
+  bool OpenProjectSayingWhy(const QString& path);
 
   // The project's file, empty before it has one, and whether the project
   // differs from it (or, without one, from the project New made).
@@ -63,6 +66,8 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   // Asks "Save changes to the project?" when it has unsaved changes; false
   // when the user cancels or the save fails: the project must then stay.
   bool MayDiscardChanges();
+  // The folder the frames are written to, as the user reads it.
+  QString OutputFolderName() const;
 
   QMdiArea* Client() const { return ClientArea; }
   // Menu commands go to the active child first, then to the frame.
@@ -104,6 +109,10 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   // However the frame is closed, it ends the program as Exit does, once the
   // question about unsaved changes let it.
   void closeEvent(QCloseEvent* event) override;
+  // A project file dropped on the frame opens as File/Open would open it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void SetupWindow();
@@ -126,6 +135,11 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void CmAbout();
   void CmHelpIndex();
   void CmMorph(std::int16_t kind);
+  void CmRender();
+  void CmOutputFolder();
+  void ShowRenderProgress(int done, int total);
+  void ShowRunEnded(const TRunSummary& summary);
+  QString ProjectDropped(const QDropEvent* event) const;
   void CmExportVideo();
   void CmResolution();
   void CmPointSize();
@@ -169,6 +183,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   std::map<int, std::function<void()>> CommandResponses;
   QPointer<QMdiSubWindow> LastActive;
   bool Tiled = false;
+  std::int16_t RenderKind;  // the kind Render From..To asked for last
   // The frames the last run was asked for, 0-based; From < 0: no run yet.
   struct TRunFrames {
     std::int16_t From = -1, To = -1;

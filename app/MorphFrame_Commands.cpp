@@ -1,12 +1,18 @@
 // The frame's commands on the project, the output resolution, the pens and
 // the generator, and the repaints the project asks for.
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 
+#include <algorithm>
+#include <utility>
+
 #include "app/FrameView.h"
 #include "app/MorphFrame.h"
+#include "app/ProjectFile.h"
 #include "app/ResultWindow.h"
 #include "app/SmallDialogs.h"
+#include "app/StatusLine.h"
 #include "platform/qt/UserInterface.h"
 
 namespace quelvane {
@@ -16,11 +22,21 @@ TFileRequest ProjectRequest(QWidget* owner, bool forSaving) {
   TFileRequest r;
   r.Owner = owner;
   r.FilterName = QStringLiteral("Morph");
-  r.Pattern = QStringLiteral("*.mrf");
-  r.DefaultExtension = QStringLiteral("mrf");
+  r.Pattern = "*." + ProjectExtension;
+  r.DefaultExtension = ProjectExtension;
   r.MustExist = !forSaving;
   r.OverwritePrompt = forSaving;
   return r;
+}
+
+// The range from a MorphOptions or Render dialog (counted from 1) as frames
+// counted from 0. Numbers outside 1 .. N, or a range running backwards, are
+// brought into the project's frames as the tool box does with its own fields.
+std::pair<std::int16_t, std::int16_t> FramesOf(const TInt16Pair& range, std::int16_t n) {
+  const std::int16_t from = std::clamp<std::int16_t>(range.First, 1, n);
+  std::int16_t to = std::clamp<std::int16_t>(range.Second, 1, n);
+  if (to < from) to = from;
+  return {static_cast<std::int16_t>(from - 1), static_cast<std::int16_t>(to - 1)};
 }
 
 }  // namespace
@@ -54,11 +70,16 @@ void TMorphFrame::CmFileOpen() {
   }
   if (!MayDiscardChanges()) return;
   const auto path = TUserInterface::AskOpenFile(ProjectRequest(this, false));
-  if (!path) return;
+  if (path) OpenProjectSayingWhy(*path);
+}
+
+bool TMorphFrame::OpenProjectSayingWhy(const QString& path) {
   std::string reason;
-  if (OpenProject(*path, &reason) || reason.empty()) return;
-  TUserInterface::ShowMessage(QFileInfo(*path).fileName() + ": " + QString::fromStdString(reason) + ".",
-                              QStringLiteral("Can't open the project file"));
+  if (OpenProject(path, &reason)) return true;
+  if (!reason.empty())
+    TUserInterface::ShowMessage(QFileInfo(path).fileName() + ": " + QString::fromStdString(reason) + ".",
+                                QStringLiteral("Can't open the project file"));
+  return false;
 }
 
 bool TMorphFrame::OpenProject(const QString& path, std::string* reason) {
@@ -153,15 +174,54 @@ void TMorphFrame::CmMorph(std::int16_t kind) {
   TInt16Pair range{1, Mesh->FrameCount()};
   TMorphOptionsDialog dialog(this, kind == MODE_MORPH ? QStringLiteral("Morph") : QStringLiteral("Warp"), &range);
   if (dialog.Execute() != IDOK || !HasPicturesFor(kind)) return;
-  // Numbers outside 1 .. N, or a range running backwards, are brought into
-  // the project's frames as the tool box does with its own fields.
-  const std::int16_t n = Mesh->FrameCount();
-  std::int16_t from = std::clamp<std::int16_t>(range.First, 1, n);
-  std::int16_t to = std::clamp<std::int16_t>(range.Second, 1, n);
-  if (to < from) to = from;
-  if (ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh,
-                                  static_cast<std::int16_t>(from - 1), static_cast<std::int16_t>(to - 1), kind))
-    LastRun = {static_cast<std::int16_t>(from - 1), static_cast<std::int16_t>(to - 1), ResultView->FrameDir()};
+  const auto [from, to] = FramesOf(range, Mesh->FrameCount());
+  if (ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from,
+                                  to, kind))
+    LastRun = {from, to, ResultView->FrameDir()};
+}
+
+void TMorphFrame::CmRender() {
+  if (IsGenerating()) {
+    CommandRefused();
+    return;
+  }
+  TInt16Pair range{1, Mesh->FrameCount()};
+  TRenderOptionsDialog dialog(this, &range, &RenderKind);
+  if (dialog.Execute() != IDOK || !HasPicturesFor(RenderKind)) return;
+  const auto [from, to] = FramesOf(range, Mesh->FrameCount());
+  if (ResultView->StartRendering(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from, to,
+                                 RenderKind))
+    LastRun = {from, to, ResultView->FrameDir()};
+}
+
+QString TMorphFrame::OutputFolderName() const {
+  const QString& dir = ResultView->OutputDir;
+  return QDir::toNativeSeparators(QDir(dir.isEmpty() ? QDir::currentPath() : dir).absolutePath());
+}
+
+void TMorphFrame::CmOutputFolder() {
+  const auto dir = TUserInterface::AskDirectory(this, OutputFolderName());
+  if (!dir) return;
+  ResultView->OutputDir = *dir;
+  if (!IsGenerating()) Status->ShowProgress(tr("Frames will be written to %1").arg(OutputFolderName()));
+}
+
+void TMorphFrame::ShowRenderProgress(int done, int total) {
+  Status->ShowProgress(tr("Rendering frame %1 of %2").arg(done).arg(total));
+}
+
+void TMorphFrame::ShowRunEnded(const TRunSummary& summary) {
+  QString text;
+  if (!summary.Rendered) {
+    text = tr("Frames written to %1").arg(OutputFolderName());
+  } else {
+    text = tr("%1%2 frames written to %3")
+               .arg(summary.Stopped ? tr("Stopped: ") : QString())
+               .arg(summary.Written)
+               .arg(OutputFolderName());
+    if (summary.Failed > 0) text += tr(", %1 could not be written").arg(summary.Failed);
+  }
+  Status->ShowProgress(text);
 }
 
 void TMorphFrame::GenerateOneFrame(std::int16_t frame, std::int16_t kind) {

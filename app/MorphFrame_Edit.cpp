@@ -105,9 +105,9 @@ bool TMorphFrame::MayDiscardChanges() {
 }
 
 QString TMorphFrame::BusyReason() const {
+  // The Result window's mode: the timer's run and the rendered one alike.
   if (IsGenerating())
-    return ResultView->Generation().Mode() == MODE_WARP ? QStringLiteral("A warp is running")
-                                                        : QStringLiteral("A morph is running");
+    return ResultView->Mode == MODE_WARP ? QStringLiteral("A warp is running") : QStringLiteral("A morph is running");
   if (IsPlaying()) return QStringLiteral("A view is playing");
   return {};
 }
@@ -121,10 +121,8 @@ void TMorphFrame::GeneratingLowered() {
 
 void TMorphFrame::GenerationProgressed() {
   const TFrameGenerator& run = ResultView->Generation();
-  if (!run.Running() || !Mesh) {
-    Status->ShowProgress({});
-    return;
-  }
+  // Once the run has ended the line keeps what the end of the run put there.
+  if (!run.Running() || !Mesh) return;
   // The triangle being drawn, counted from 1; all of them while the frame is written.
   Status->ShowProgress(TStatusLine::ProgressText(run.Mode(), run.Frame() + 1, Mesh->FrameCount(), Mesh->TriangleCursor,
                                                  Mesh->TriangleCount()));

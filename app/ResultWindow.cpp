@@ -1,7 +1,13 @@
 #include "app/ResultWindow.h"
 
+#include <QMetaObject>
+
+#include <algorithm>
+#include <thread>
+
 #include "platform/Units.h"
 #include "platform/qt/UserInterface.h"
+#include "render/FrameSteps.h"
 
 namespace quelvane {
 
@@ -19,14 +25,97 @@ TResultWindow::TResultWindow(TViewHost& frame, const char* name, QWidget* parent
 
 TResultWindow::~TResultWindow() {
   // The frame's count goes with it; the run ends quietly.
-  if (Generator.Running()) Generator.StopGenerating();
+  blockSignals(true);
+  StopGenerating();
 }
 
 bool TResultWindow::StartGenerating(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
                                     std::int16_t from, std::int16_t to, std::int16_t kind) {
+  if (Render) return false;
+  Generator.OutputDir = OutputDir.toStdString();
   if (!Generator.StartGenerating(start, final, background, mesh, from, to, kind)) return false;
   MainFrame.GenerationProgressed();
   return true;
+}
+
+bool TResultWindow::StartRendering(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
+                                   std::int16_t from, std::int16_t to, std::int16_t kind) {
+  if (!start || !final || Render || Generator.Running() || !Dib) return false;
+  if (!ValidFrameRange(mesh, from, to)) return false;
+  TBatchJob job;
+  job.Start = start;
+  job.Final = final;
+  job.Background = background;
+  job.Mesh = &mesh;
+  job.From = from;
+  job.To = to;
+  job.Kind = kind;
+  job.Threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  job.OutputDir = OutputDir.toStdString();
+
+  auto run = std::make_unique<TBackgroundRender>();
+  const unsigned serial = ++RenderSerial;
+  // Both are called on the run's thread: the window's own step is queued to
+  // it, and dropped when another run has begun meanwhile.
+  auto queued = [this, serial](void (TResultWindow::*step)()) {
+    return [this, serial, step] {
+      QMetaObject::invokeMethod(
+          this,
+          [this, serial, step] {
+            if (serial == RenderSerial) (this->*step)();
+          },
+          Qt::QueuedConnection);
+    };
+  };
+  run->FrameReady = queued(&TResultWindow::ShowRenderedFrame);
+  run->Finished = queued(&TResultWindow::FinishRendering);
+  // The busy state first: nothing the run reads may change from here on.
+  ChangeBusy(+1);
+  if (!run->Start(std::move(job), *Dib)) {
+    ChangeBusy(-1);
+    return false;
+  }
+  Render = std::move(run);
+  RenderFrom = from;
+  RenderTo = to;
+  UpdateCaption(kind, from);
+  return true;
+}
+
+void TResultWindow::ShowRenderedFrame() {
+  if (!Render) return;
+  std::int16_t frame = 0;
+  if (!Render->TakeFrame(*Dib, frame)) return;
+  UpdateCaption(Mode, frame);
+  Invalidate();
+  emit RenderProgress(frame - RenderFrom + 1, RenderTo - RenderFrom + 1);
+}
+
+void TResultWindow::FinishRendering() {
+  if (!Render) return;
+  Render->Wait();
+  // The picture ends as the timer's run leaves it: the last frame drawn.
+  CopyPixels(Render->Picture(), *Dib);
+  TRunSummary summary;
+  summary.Rendered = true;
+  summary.Written = Render->Outcome().FramesWritten;
+  summary.Failed = Render->Outcome().FramesFailed;
+  const std::int16_t last = Render->LastFrame();
+  summary.Stopped = last < RenderTo;
+  Render.reset();
+  UpdateCaption(MODE_IDLE, last >= 0 ? last : RenderFrom);
+  Invalidate();
+  ChangeBusy(-1);
+  emit RunEnded(summary);
+}
+
+void TResultWindow::StopGenerating() {
+  if (Render) {
+    Render->Stop();
+    FinishRendering();
+    return;
+  }
+  Generator.StopGenerating();
 }
 
 void TResultWindow::AdoptPicture(std::unique_ptr<TDib> picture) {
@@ -48,9 +137,14 @@ void TResultWindow::UpdateCaption(std::int16_t mode, std::int16_t frame) {
   TAnimWindow::UpdateCaption();
 }
 
-void TResultWindow::ChangeGenerating(int delta) {
+void TResultWindow::ChangeBusy(int delta) {
   if (delta > 0) MainFrame.GeneratingRaised();
   if (delta < 0) MainFrame.GeneratingLowered();
+}
+
+void TResultWindow::ChangeGenerating(int delta) {
+  ChangeBusy(delta);
+  if (delta < 0) emit RunEnded(TRunSummary{});
 }
 
 }  // namespace quelvane

@@ -1,11 +1,25 @@
-// The Result window: generates the frames into its picture on its timer.
+// The Result window: generates the frames into its picture on its timer, or
+// renders them at once on every core and shows each as it is done.
 #pragma once
+
+#include <QString>
+
+#include <memory>
 
 #include "app/AnimWindow.h"
 #include "app/ViewHost.h"
+#include "render/BackgroundRender.h"
 #include "render/FrameGenerator.h"
 
 namespace quelvane {
+
+// What a run left behind, for the frame's status bar.
+struct TRunSummary {
+  bool Rendered = false;  // the run on every core; otherwise the one on the timer
+  bool Stopped = false;   // ended by Stop before its last frame (rendered runs)
+  int Written = 0;        // frame files written (rendered runs)
+  int Failed = 0;         // frame files that could not be written (rendered runs)
+};
 
 class TResultWindow : public TAnimWindow, public TGeneratorHost {
   Q_OBJECT
@@ -16,10 +30,20 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
 
   bool StartGenerating(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
                        std::int16_t from, std::int16_t to, std::int16_t kind);
-  void StopGenerating() { Generator.StopGenerating(); }
+  // The same frames and files as StartGenerating from the Result picture as
+  // it is, drawn on other threads at once; the window shows each frame as it
+  // is done. Refused as StartGenerating is.
+  bool StartRendering(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh, std::int16_t from,
+                      std::int16_t to, std::int16_t kind);
+  // Ends either kind of run before it returns: the timer's at once, a
+  // rendered run after the frame being drawn.
+  void StopGenerating();
+  bool Rendering() const { return Render != nullptr; }
+
+  // Where the frames go; empty: the current directory. Each run takes it at its start.
+  QString OutputDir;
+  std::string FrameDir() const { return OutputDir.toStdString(); }
   const TFrameGenerator& Generation() const { return Generator; }
-  // Where the frames are written; empty for the current directory.
-  const std::string& FrameDir() const { return Generator.OutputDir; }
 
   // TGeneratorHost
   TDib* ResultPicture() override { return Dib.get(); }
@@ -30,14 +54,26 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   void InvalidateAll() override { Invalidate(); }
   void ChangeGenerating(int delta) override;
 
+ signals:
+  // A rendered run showed its frame done of total.
+  void RenderProgress(int done, int total);
+  void RunEnded(const quelvane::TRunSummary& summary);
+
  protected:
   // The frames are drawn into this picture: a file's picture becomes a 24-bit
   // one of its size, and the output resolution with it.
   void AdoptPicture(std::unique_ptr<TDib> picture) override;
 
  private:
+  void ChangeBusy(int delta);
+  void ShowRenderedFrame();
+  void FinishRendering();
+
   TViewHost& MainFrame;
   TFrameGenerator Generator{*this};
+  std::unique_ptr<TBackgroundRender> Render;
+  unsigned RenderSerial = 0;  // which run a queued notice belongs to
+  std::int16_t RenderFrom = 0, RenderTo = 0;
 };
 
 }  // namespace quelvane

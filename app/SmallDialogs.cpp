@@ -1,9 +1,11 @@
 #include "app/SmallDialogs.h"
 
+#include "render/Modes.h"
 #include "ui_About.h"
 #include "ui_GetInteger.h"
 #include "ui_GetPoint.h"
 #include "ui_MorphOptions.h"
+#include "ui_RenderOptions.h"
 
 namespace quelvane {
 
@@ -71,6 +73,25 @@ TMorphOptionsDialog::TMorphOptionsDialog(QWidget* parent, const QString& caption
 }
 
 TMorphOptionsDialog::~TMorphOptionsDialog() = default;
+
+TRenderOptionsDialog::TRenderOptionsDialog(QWidget* parent, TInt16Pair* range, std::int16_t* kind)
+    : TPairDialog(parent, range, ID_FROM, ID_TO), Kind(kind), Ui(std::make_unique<Ui_RenderOptions>()) {
+  Ui->setupUi(this);
+  Init(QStringLiteral("Render"));
+}
+
+TRenderOptionsDialog::~TRenderOptionsDialog() = default;
+
+void TRenderOptionsDialog::SetupWindow() {
+  TPairDialog::SetupWindow();
+  CheckDlgButton(*Kind == MODE_WARP ? ID_RENDERWARP : ID_RENDERMORPH, true);
+}
+
+bool TRenderOptionsDialog::CanClose() {
+  TPairDialog::CanClose();
+  *Kind = IsDlgButtonChecked(ID_RENDERWARP) ? MODE_WARP : MODE_MORPH;
+  return true;
+}
 
 TAboutDialog::TAboutDialog(QWidget* parent) : TDialog(parent), Ui(std::make_unique<Ui_About>()) {
   Ui->setupUi(this);

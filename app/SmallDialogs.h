@@ -11,6 +11,7 @@
 class Ui_GetInteger;
 class Ui_GetPoint;
 class Ui_MorphOptions;
+class Ui_RenderOptions;
 class Ui_About;
 
 namespace quelvane {
@@ -20,6 +21,8 @@ constexpr int ID_X = 30;
 constexpr int ID_Y = 31;
 constexpr int ID_FROM = 32;
 constexpr int ID_TO = 33;
+constexpr int ID_RENDERMORPH = 202;
+constexpr int ID_RENDERWARP = 203;
 
 struct TInt16Pair {
   std::int16_t First = 0;
@@ -79,6 +82,24 @@ class TMorphOptionsDialog : public TPairDialog {
 
  private:
   std::unique_ptr<Ui_MorphOptions> Ui;
+};
+
+// The range as MorphOptions asks for it, and whether to morph or to warp.
+class TRenderOptionsDialog : public TPairDialog {
+  Q_OBJECT
+
+ public:
+  // kind: MODE_MORPH or MODE_WARP, shown and stored when Ok is pressed.
+  TRenderOptionsDialog(QWidget* parent, TInt16Pair* range, std::int16_t* kind);
+  ~TRenderOptionsDialog() override;
+
+ protected:
+  void SetupWindow() override;
+  bool CanClose() override;
+
+ private:
+  std::int16_t* Kind;
+  std::unique_ptr<Ui_RenderOptions> Ui;
 };
 
 class TAboutDialog : public TDialog {

@@ -1,6 +1,8 @@
 #include "image/qt/PictureWindow.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPainter>
@@ -11,6 +13,7 @@
 #include "image/qt/QtDisplaySurface.h"
 #include "image/qt/WindowOptionsDialog.h"
 #include "imageio/PictureReader.h"
+#include "platform/qt/FileDrop.h"
 #include "platform/qt/UserInterface.h"
 #include "resources/CommandIds.h"
 
@@ -30,6 +33,8 @@ TPictureWindow::TPictureWindow(TPictureHost& host, const char* name, QWidget* pa
   horizontalScrollBar()->setRange(0, 0);
   verticalScrollBar()->setRange(0, 0);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
   Responses.Add(WM_QUERYNEWPALETTE, [this](WPARAM, LPARAM) { return WMQueryNewPalette(); });
   Responses.Add(WM_PALETTECHANGED, [this](WPARAM w, LPARAM) { return WMPaletteChanged(w); });
 }
@@ -145,6 +150,23 @@ void TPictureWindow::paintEvent(QPaintEvent* event) {
 bool TPictureWindow::event(QEvent* e) {
   if (DispatchPosted(e, Responses)) return true;
   return QAbstractScrollArea::event(e);
+}
+
+QString TPictureWindow::PictureDropped(const QDropEvent* e) const {
+  // The pictures bound to a run are read until it ends.
+  if (Host.IsGenerating()) return {};
+  const QString path = DroppedFile(e->mimeData());
+  return !path.isEmpty() && TakesDroppedFile(path) ? path : QString();
+}
+
+void TPictureWindow::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
+
+void TPictureWindow::dragMoveEvent(QDragMoveEvent* e) { AnswerDrag(e, PictureDropped(e)); }
+
+void TPictureWindow::dropEvent(QDropEvent* e) {
+  TakeDrop(e, PictureDropped(e), this, [this](const QString& path) {
+    if (!Host.IsGenerating()) LoadPicture(path);
+  });
 }
 
 void TPictureWindow::timerEvent(QTimerEvent* e) {

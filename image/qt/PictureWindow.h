@@ -74,6 +74,12 @@ class TPictureWindow : public QAbstractScrollArea {
   virtual void Activate(bool active);
   // Asked before the window closes on its own; false keeps it open.
   virtual bool CanClose() { return true; }
+  // Whether a file dropped on the window is opened into it as a picture;
+  // a file refused here is left to the windows around it.
+  virtual bool TakesDroppedFile(const QString& path) const {
+    (void)path;
+    return true;
+  }
 
   LPARAM WMQueryNewPalette();
   LPARAM WMPaletteChanged(WPARAM changedBy);
@@ -87,6 +93,11 @@ class TPictureWindow : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
   bool event(QEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
+  // A picture file dropped on the window opens as Open Picture would open it,
+  // and is refused when Open Picture would be.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // Takes a picture read from a file; the window shows it as it is.
   virtual void AdoptPicture(std::unique_ptr<TDib> picture) { SetDib(std::move(picture)); }
   // Paints over the picture, in display coordinates.
@@ -100,6 +111,8 @@ class TPictureWindow : public QAbstractScrollArea {
   TTimerSet Timers{this};
 
  private:
+  QString PictureDropped(const QDropEvent* event) const;
+
   QPointer<QMdiSubWindow> Frame;
   QString CaptionText;
 };

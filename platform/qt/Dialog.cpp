@@ -97,12 +97,12 @@ void TDialog::SetDlgItemText(int id, const QString& text) {
 }
 
 bool TDialog::IsDlgButtonChecked(int id) const {
-  auto* box = qobject_cast<QCheckBox*>(Control(id));
-  return box && box->isChecked();
+  auto* box = qobject_cast<QAbstractButton*>(Control(id));
+  return box && box->isCheckable() && box->isChecked();
 }
 
 void TDialog::CheckDlgButton(int id, bool checked) {
-  if (auto* box = qobject_cast<QCheckBox*>(Control(id))) box->setChecked(checked);
+  if (auto* box = qobject_cast<QAbstractButton*>(Control(id)); box && box->isCheckable()) box->setChecked(checked);
 }
 
 void TDialog::LimitText(int id, int lengthWithZero) {

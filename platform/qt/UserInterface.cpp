@@ -1,9 +1,11 @@
 #include "platform/qt/UserInterface.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QThread>
 
 #include "platform/qt/Dialog.h"
 
@@ -23,6 +25,17 @@ void TUserInterface::ShowMessage(const QString& text, const QString& caption) {
   QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
+}
+
+void TMessageBoxSink::Show(const std::string& text, const std::string& caption) {
+  const QString t = QString::fromStdString(text), c = QString::fromStdString(caption);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app && QThread::currentThread() != app->thread()) {
+    QMetaObject::invokeMethod(
+        app, [t, c] { TUserInterface::ShowMessage(t, c); }, Qt::QueuedConnection);
+    return;
+  }
+  TUserInterface::ShowMessage(t, c);
 }
 
 namespace {
@@ -74,6 +87,13 @@ std::optional<TColor> TUserInterface::AskColor(QWidget* owner) {
   const QColor c = dialog.selectedColor();
   return TColor{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
                 static_cast<std::uint8_t>(c.blue())};
+}
+
+std::optional<QString> TUserInterface::AskDirectory(QWidget* owner, const QString& current) {
+  if (Hooks().ChooseDirectory) return Hooks().ChooseDirectory(owner, current);
+  const QString dir = QFileDialog::getExistingDirectory(owner, QString(), current);
+  if (dir.isEmpty()) return std::nullopt;
+  return dir;
 }
 
 int TUserInterface::Run(TDialog& dialog) {

@@ -36,6 +36,8 @@ class TUserInterface {
   std::function<std::optional<QString>(const TFileRequest&)> OpenFile;
   std::function<std::optional<QString>(const TFileRequest&)> SaveFile;
   std::function<std::optional<TColor>(QWidget* owner)> ChooseColor;
+  // A directory, starting from current.
+  std::function<std::optional<QString>(QWidget* owner, const QString& current)> ChooseDirectory;
   // Runs a modal dialog and returns its result (1 Ok, 2 Cancel).
   std::function<int(TDialog&)> ExecDialog;
 
@@ -45,15 +47,16 @@ class TUserInterface {
   static std::optional<QString> AskOpenFile(const TFileRequest& request);
   static std::optional<QString> AskSaveFile(const TFileRequest& request);
   static std::optional<TColor> AskColor(QWidget* owner);
+  static std::optional<QString> AskDirectory(QWidget* owner, const QString& current);
   static int Run(TDialog& dialog);
 };
 
-// The core's messages, shown as message boxes.
+// The core's messages, shown as message boxes. A message from another
+// thread (a frame file the background render could not write) is shown by
+// the user-interface thread, after the call has returned.
 class TMessageBoxSink : public TMessageSink {
  public:
-  void Show(const std::string& text, const std::string& caption) override {
-    TUserInterface::ShowMessage(QString::fromStdString(text), QString::fromStdString(caption));
-  }
+  void Show(const std::string& text, const std::string& caption) override;
 };
 
 }  // namespace quelvane

@@ -10,6 +10,15 @@
 #include "tests/app/GuiFixture.h"
 
 namespace quelvane {
+namespace {
+
+TCommandLine ProjectOnly(const std::string& path) {
+  TCommandLine options;
+  options.Project = path;
+  return options;
+}
+
+}  // namespace
 
 class CommandLineTest : public QObject {
   Q_OBJECT
@@ -19,21 +28,30 @@ class CommandLineTest : public QObject {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("starts");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("project");
-    QTest::newRow("nothing") << QStringList{} << true << 0 << "";
-    QTest::newRow("a project") << QStringList{"faces.mrf"} << true << 0 << "faces.mrf";
-    QTest::newRow("a dash-named project after --") << QStringList{"--", "-x.mrf"} << true << 0 << "-x.mrf";
-    QTest::newRow("help") << QStringList{"--help"} << false << 0 << "";
-    QTest::newRow("version") << QStringList{"--version"} << false << 0 << "";
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << false << 2 << "";
-    QTest::newRow("two projects") << QStringList{"a.mrf", "b.mrf"} << false << 2 << "";
+    QTest::addColumn<QStringList>("files");  // project, start, final, background
+    const QStringList none{"", "", "", ""};
+    QTest::newRow("nothing") << QStringList{} << true << 0 << none;
+    QTest::newRow("a project") << QStringList{"faces.mrf"} << true << 0 << QStringList{"faces.mrf", "", "", ""};
+    QTest::newRow("a dash-named project after --")
+        << QStringList{"--", "-x.mrf"} << true << 0 << QStringList{"-x.mrf", "", "", ""};
+    QTest::newRow("pictures and a project")
+        << QStringList{"--final", "f.bmp", "p.mrf", "--background=b.bmp", "--start", "s.bmp"} << true << 0
+        << QStringList{"p.mrf", "s.bmp", "f.bmp", "b.bmp"};
+    QTest::newRow("a picture alone") << QStringList{"--start", "s.bmp"} << true << 0
+                                     << QStringList{"", "s.bmp", "", ""};
+    QTest::newRow("help") << QStringList{"--help"} << false << 0 << none;
+    QTest::newRow("version") << QStringList{"--version"} << false << 0 << none;
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << false << 2 << none;
+    QTest::newRow("two projects") << QStringList{"a.mrf", "b.mrf"} << false << 2 << none;
+    QTest::newRow("a picture option without its file") << QStringList{"--final"} << false << 2 << none;
+    QTest::newRow("two Start pictures") << QStringList{"--start", "a.bmp", "--start", "b.bmp"} << false << 2 << none;
   }
 
   void parsing() {
     QFETCH(QStringList, args);
     QFETCH(bool, starts);
     QFETCH(int, status);
-    QFETCH(QString, project);
+    QFETCH(QStringList, files);
     std::vector<std::string> words{"quelvane"};
     for (const QString& a : args) words.push_back(a.toStdString());
     std::vector<char*> argv;
@@ -42,19 +60,23 @@ class CommandLineTest : public QObject {
     int got = -1;
     QCOMPARE(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, got), starts);
     if (!starts) QCOMPARE(got, status);
-    if (starts) QCOMPARE(QString::fromStdString(options.Project), project);
+    if (starts)
+      QCOMPARE((QStringList{QString::fromStdString(options.Project), QString::fromStdString(options.Start),
+                            QString::fromStdString(options.Final), QString::fromStdString(options.Background)}),
+               files);
   }
 
   void aProjectOnTheCommandLineIsOpened() {
     test::Gui gui;
-    ApplyCommandLine(TCommandLine{QUELVANE_EXAMPLES "/faces.mrf"}, *gui.Frame);
+    ApplyCommandLine(ProjectOnly(QUELVANE_EXAMPLES "/faces.mrf"), *gui.Frame);
     QVERIFY(gui.Frame->Mesh->PointCount() > 0);
     QCOMPARE(gui.Frame->FrameCount(), gui.Frame->Mesh->FrameCount());
     QCOMPARE(gui.Frame->FinalView->GetFrame(), static_cast<std::int16_t>(gui.Frame->FrameCount() - 1));
     QVERIFY(gui.Messages.isEmpty());
   }
 
-  void anUnreadableProjectLeavesTheEmptyProjectWithoutAMessageBox() {
+  // Refused as File/Open refuses it: the same message, with the reader's reason.
+  void anUnreadableProjectLeavesTheEmptyProjectAndSaysWhy() {
     QTemporaryDir dir;
     QFile bad(dir.filePath("bad.mrf"));
     QVERIFY(bad.open(QIODevice::WriteOnly));
@@ -62,11 +84,49 @@ class CommandLineTest : public QObject {
     bad.close();
     for (const QString& path : {dir.filePath("missing.mrf"), dir.filePath("bad.mrf")}) {
       test::Gui gui;
-      ApplyCommandLine(TCommandLine{path.toStdString()}, *gui.Frame);
+      ApplyCommandLine(ProjectOnly(path.toStdString()), *gui.Frame);
       QCOMPARE(gui.Frame->Mesh->PointCount(), std::int16_t{0});
       QCOMPARE(gui.Frame->FrameCount(), TMorphFrame::InitialFrames);
-      QVERIFY(gui.Messages.isEmpty());
+      QCOMPARE(gui.Captions, QStringList{"Can't open the project file"});
+      QVERIFY(gui.Messages.front().startsWith(QFileInfo(path).fileName() + ": "));
     }
+  }
+
+  void picturesOnTheCommandLineOpenIntoTheirViews() {
+    test::Gui gui;
+    TCommandLine options;
+    options.Project = QUELVANE_EXAMPLES "/faces.mrf";
+    options.Start = QUELVANE_EXAMPLES "/start24.bmp";
+    options.Final = QUELVANE_EXAMPLES "/final8.bmp";
+    options.Background = QUELVANE_EXAMPLES "/start8.bmp";
+    ApplyCommandLine(options, *gui.Frame);
+    TMorphFrame& f = *gui.Frame;
+    QVERIFY(f.Mesh->PointCount() > 0);
+    QVERIFY(f.StartView->Dib && f.FinalView->Dib && f.BackgroundView->Dib);
+    QCOMPARE(f.StartView->Dib->BitCount(), std::int16_t{24});
+    QCOMPARE(f.FinalView->Dib->BitCount(), std::int16_t{8});
+    QCOMPARE(f.BackgroundView->Dib->BitCount(), std::int16_t{8});
+    QVERIFY(gui.Messages.isEmpty());
+  }
+
+  // Each picture that can't be used gives the message Open Picture gives; the
+  // rest still open.
+  void aPictureThatCantBeReadGivesItsMessageAndTheRestOpen() {
+    QTemporaryDir dir;
+    QFile bad(dir.filePath("bad.bmp"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("BM not a bitmap");
+    bad.close();
+    test::Gui gui;
+    TCommandLine options;
+    options.Start = dir.filePath("missing.bmp").toStdString();
+    options.Final = QUELVANE_EXAMPLES "/final24.bmp";
+    options.Background = bad.fileName().toStdString();
+    ApplyCommandLine(options, *gui.Frame);
+    QCOMPARE(gui.Messages, (QStringList{"Can't open the bitmap file", "Couldn't create a bitmap from the file"}));
+    QVERIFY(!gui.Frame->StartView->Dib);
+    QVERIFY(gui.Frame->FinalView->Dib);
+    QVERIFY(!gui.Frame->BackgroundView->Dib);
   }
 };
 

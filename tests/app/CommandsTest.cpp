@@ -59,6 +59,7 @@ class CommandsTest : public QObject {
         {"Save", CM_FILESAVE, true, true},        {"Resolution", CM_RESOLUTION, false, true},
         {"Morph", CM_MORPH, false, true},         {"Warp", CM_WARP, false, true},
         {"Point size", CM_POINTSIZE, true, true}, {"Open picture", CM_OPENPICTURE, false, true},
+        {"Render", CM_RENDER, false, true},       {"Output folder", CM_OUTPUTFOLDER, true, true},
     };
     for (const auto& r : rules) {
       QTest::addRow("%s while generating", r.name) << r.command << true << r.whileGenerating;
@@ -78,7 +79,8 @@ class CommandsTest : public QObject {
       QVERIFY(gui.Frame->IsPlaying());
     }
     gui.Frame->DispatchCommand(command);
-    QCOMPARE(gui.DialogCaptions.size() + static_cast<qsizetype>(gui.Requests.size()), qsizetype{asks ? 1 : 0});
+    QCOMPARE(gui.DialogCaptions.size() + static_cast<qsizetype>(gui.Requests.size()) + gui.DirectoriesOffered.size(),
+             qsizetype{asks ? 1 : 0});
     // A refusal is silent but for the status bar.
     QCOMPARE(gui.StatusMessage(), asks ? QString() : generating ? "A morph is running" : "A view is playing");
     QVERIFY(gui.Messages.isEmpty());

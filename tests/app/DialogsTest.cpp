@@ -1,4 +1,4 @@
-// The GetInteger, GetPoint and MorphOptions dialogs.
+// The GetInteger, GetPoint, MorphOptions and Render dialogs.
 #include <QLineEdit>
 #include <QTest>
 
@@ -99,6 +99,44 @@ class DialogsTest : public QObject {
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Warp"));
   }
 
+  // The Render dialog: the range as MorphOptions shows it, and the kind asked
+  // for last; Ok stores both, Cancel neither, a field without a number
+  // leaves the range.
+  void renderOptionsShowRangeAndKind() {
+    TInt16Pair range{1, 30};
+    std::int16_t kind = MODE_WARP;
+    TRenderOptionsDialog dialog(nullptr, &range, &kind);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Render"));
+    QStringList shown;
+    auto answer = [&](const QString& from, int kindButton, int closeWith) {
+      return [&shown, from, kindButton, closeWith](TDialog& d) {
+        shown = QStringList{d.GetDlgItemText(ID_FROM), d.GetDlgItemText(ID_TO),
+                            d.IsDlgButtonChecked(ID_RENDERWARP) ? "warp" : "morph"};
+        auto* edit = qobject_cast<QLineEdit*>(d.Control(ID_FROM));
+        edit->clear();
+        QTest::keyClicks(edit, from);
+        QTest::mouseClick(d.Control(kindButton), Qt::LeftButton);
+        d.Press(closeWith);
+        return d.result();
+      };
+    };
+    TUserInterface::Hooks().ExecDialog = answer("5", ID_RENDERMORPH, IDCANCEL);
+    QCOMPARE(dialog.Execute(), IDCANCEL);
+    QCOMPARE(shown, (QStringList{"1", "30", "warp"}));
+    QCOMPARE(range.First, std::int16_t{1});
+    QCOMPARE(kind, MODE_WARP);
+    TUserInterface::Hooks().ExecDialog = answer("5", ID_RENDERMORPH, IDOK);
+    QCOMPARE(dialog.Execute(), IDOK);
+    QCOMPARE(range.First, std::int16_t{5});
+    QCOMPARE(range.Second, std::int16_t{30});
+    QCOMPARE(kind, MODE_MORPH);
+    TUserInterface::Hooks().ExecDialog = answer("x", ID_RENDERWARP, IDOK);
+    QCOMPARE(dialog.Execute(), IDOK);
+    QCOMPARE(shown, (QStringList{"5", "30", "morph"}));
+    QCOMPARE(range.First, std::int16_t{5});
+    QCOMPARE(kind, MODE_WARP);
+  }
+
   void fieldsTakeSevenCharacters() {
     TInt16Pair range{1, 2};
     TMorphOptionsDialog dialog(nullptr, QStringLiteral("Morph"), &range);
@@ -123,6 +161,10 @@ class DialogsTest : public QObject {
     TMorphOptionsDialog morph(nullptr, QStringLiteral("x"), &pair);
     QCOMPARE(morph.Control(ID_FROM)->nextInFocusChain(), morph.Control(ID_TO));
     QCOMPARE(morph.Control(ID_TO)->nextInFocusChain(), morph.Control(IDOK));
+    std::int16_t kind = MODE_MORPH;
+    TRenderOptionsDialog render(nullptr, &pair, &kind);
+    QCOMPARE(render.Control(ID_TO)->nextInFocusChain(), render.Control(ID_RENDERMORPH));
+    QCOMPARE(render.Control(ID_RENDERWARP)->nextInFocusChain(), render.Control(IDOK));
   }
 };
 

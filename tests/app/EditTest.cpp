@@ -391,7 +391,9 @@ class EditTest : public QObject {
     }
     QDir::setCurrent(home);
     const QString of = doing + " frame %1 of 30, triangle %2 of 2";
-    QCOMPARE(seen, (QStringList{of.arg(2).arg(1), of.arg(2).arg(2), of.arg(3).arg(1), of.arg(3).arg(2), ""}));
+    // After the run the line names the folder the frames went to.
+    QCOMPARE(seen, (QStringList{of.arg(2).arg(1), of.arg(2).arg(2), of.arg(3).arg(1), of.arg(3).arg(2),
+                                "Frames written to " + QDir::toNativeSeparators(dir.path())}));
     QVERIFY(gui.Messages.isEmpty());
     QCOMPARE(gui.DialogCaptions.size(), 1);  // New asked nothing
   }

@@ -46,6 +46,10 @@ class Gui {
     };
     hooks.SaveFile = hooks.OpenFile;
     hooks.ChooseColor = [this](QWidget*) { return NextColour; };
+    hooks.ChooseDirectory = [this](QWidget*, const QString& current) {
+      DirectoriesOffered << current;
+      return NextDirectory;
+    };
     hooks.ExecDialog = [this](TDialog& d) {
       DialogCaptions << d.windowTitle();
       if (Answer) return Answer(d);
@@ -95,6 +99,9 @@ class Gui {
   std::vector<TFileRequest> Requests;
   std::optional<QString> NextFile;
   std::optional<TColor> NextColour;
+  // The folders the directory dialog started from, and its answer (unset: Cancel).
+  QStringList DirectoriesOffered;
+  std::optional<QString> NextDirectory;
   // Answers each dialog; unset: Cancel.
   std::function<int(TDialog&)> Answer;
 };

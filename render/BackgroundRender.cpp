@@ -1,0 +1,87 @@
+#include "render/BackgroundRender.h"
+
+#include <cstring>
+#include <system_error>
+
+namespace quelvane {
+
+bool CopyPixels(const TDib& from, TDib& to) {
+  if (from.IsEmpty() || to.IsEmpty() || from.Width() != to.Width() || from.Height() != to.Height() ||
+      from.BitCount() != to.BitCount())
+    return false;
+  std::memcpy(to.Row(0), from.Row(0),
+              static_cast<std::size_t>(from.RowBytes) * static_cast<std::size_t>(from.Height()));
+  to.BitsChanged = 1;
+  return true;
+}
+
+TBackgroundRender::~TBackgroundRender() {
+  Stop();
+  Wait();
+}
+
+bool TBackgroundRender::Start(TBatchJob job, const TDib& picture) {
+  if (Work || picture.BitCount() != 24) return false;
+  auto work = std::make_unique<TDib24>(picture.Width(), picture.Height());
+  auto slot = std::make_unique<TDib24>(picture.Width(), picture.Height());
+  auto last = std::make_unique<TDib24>(picture.Width(), picture.Height());
+  if (!CopyPixels(picture, *work) || !CopyPixels(picture, *last) || slot->IsEmpty()) return false;
+  Work = std::move(work);
+  Slot = std::move(slot);
+  Last = std::move(last);
+  job.FrameDone = [this, frame = job.From](const TDib24& drawn) mutable { return HandOver(frame++, drawn); };
+  try {
+    Thread = std::thread([this, job = std::move(job)] {
+      Result = RenderFrames(job, *Work);
+      if (Finished) Finished();
+    });
+  } catch (const std::system_error&) {
+    Work.reset();
+    Slot.reset();
+    Last.reset();
+    return false;
+  }
+  return true;
+}
+
+bool TBackgroundRender::HandOver(std::int16_t frame, const TDib24& drawn) {
+  // Kept apart from the picture drawn into, which may already hold the next
+  // frame when the files are written on a thread of their own.
+  CopyPixels(drawn, *Last);
+  LastFrame_.store(frame);
+  {
+    std::unique_lock lock(Guard);
+    // One frame in the slot at a time: the run keeps pace with the window.
+    SlotFreed.wait(lock, [this] { return !SlotFull || StopRequested.load(); });
+    if (StopRequested.load()) return false;  // the window takes this frame from Picture()
+    CopyPixels(drawn, *Slot);
+    SlotFrame = frame;
+    SlotFull = true;
+  }
+  if (FrameReady) FrameReady();
+  return true;
+}
+
+bool TBackgroundRender::TakeFrame(TDib& picture, std::int16_t& frame) {
+  std::lock_guard lock(Guard);
+  if (!SlotFull) return false;
+  CopyPixels(*Slot, picture);
+  frame = SlotFrame;
+  SlotFull = false;
+  SlotFreed.notify_all();
+  return true;
+}
+
+void TBackgroundRender::Stop() {
+  {
+    std::lock_guard lock(Guard);
+    StopRequested.store(true);
+  }
+  SlotFreed.notify_all();
+}
+
+void TBackgroundRender::Wait() {
+  if (Thread.joinable()) Thread.join();
+}
+
+}  // namespace quelvane
