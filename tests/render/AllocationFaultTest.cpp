@@ -4,11 +4,14 @@
 // and nothing is left behind.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "render/BackgroundRender.h"
 #include "render/BatchRenderer.h"
 #include "render/FrameGenerator.h"
 #include "tests/render/RenderFixture.h"
@@ -155,6 +158,56 @@ TEST_P(RenderStart, OfABatchRunWritesOrReportsEveryFrame) {
       EXPECT_EQ(r.FramesFailed, sink.Shown) << "allocation " << n;
     }
     if (!AllocationFaults::Injected()) {
+      EXPECT_EQ(r.FramesWritten, 3);
+      EXPECT_GT(n, 1);
+      break;
+    }
+  }
+}
+
+TEST_P(RenderStart, OfARunOnAThreadOfItsOwnHappensWholeOrNotAtAll) {
+  const TDib* background = GetParam() ? Background.get() : nullptr;
+  const std::vector<std::string> want = Frames(background);
+  QuietSink sink;
+  const TDib24 picture(24, 18);
+  TDib24 shown(24, 18);
+  for (long n = 1;; ++n) {
+    Fresh(sink);
+    TBatchJob job;
+    job.Start = Start.get();
+    job.Final = Final.get();
+    job.Background = background;
+    job.Mesh = B.Mesh.get();
+    job.From = 0;
+    job.To = 2;
+    job.Threads = 3;
+    job.PixelsPerThread = 1;
+    job.OutputDir = Dir.Path.string();
+    bool started = false;
+    TBatchResult r;
+    const Outcome o = WithAllocationFailing(n, [&] {
+      TBackgroundRender run;
+      std::atomic<bool> finished{false};
+      run.Finished = [&finished] { finished = true; };
+      started = run.Start(std::move(job), picture);  // a copy would be the caller's allocation
+      if (!started) return;
+      // The window's side: every frame taken until the run has ended.
+      for (std::int16_t f;;) {
+        const bool ended = finished.load();
+        if (run.TakeFrame(shown, f)) continue;
+        if (ended) break;
+        std::this_thread::yield();
+      }
+      run.Wait();
+      r = run.Outcome();
+    });
+    ExpectCleanRun(n, o, started && r.Started, want, sink.Shown);
+    if (r.Started) {
+      EXPECT_EQ(r.FramesWritten + r.FramesFailed, 3) << "allocation " << n;
+      EXPECT_EQ(r.FramesFailed, sink.Shown) << "allocation " << n;
+    }
+    if (!AllocationFaults::Injected()) {
+      EXPECT_TRUE(started);
       EXPECT_EQ(r.FramesWritten, 3);
       EXPECT_GT(n, 1);
       break;
