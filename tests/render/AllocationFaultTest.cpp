@@ -82,6 +82,22 @@ class RenderStart : public ::testing::TestWithParam<bool> {
     return frames;
   }
 
+  // The three frames as a batch job, with the bands on threads of their own
+  // and the files written on another.
+  TBatchJob Job(const TDib* background) const {
+    TBatchJob job;
+    job.Start = Start.get();
+    job.Final = Final.get();
+    job.Background = background;
+    job.Mesh = B.Mesh.get();
+    job.From = 0;
+    job.To = 2;
+    job.Threads = 3;
+    job.PixelsPerThread = 1;
+    job.OutputDir = Dir.Path.string();
+    return job;
+  }
+
   // A fresh frame directory and message count for the next attempt.
   void Fresh(QuietSink& sink) {
     std::filesystem::remove_all(Dir.Path);
@@ -140,16 +156,7 @@ TEST_P(RenderStart, OfABatchRunWritesOrReportsEveryFrame) {
   for (long n = 1;; ++n) {
     Fresh(sink);
     TDib24 result(24, 18);
-    TBatchJob job;
-    job.Start = Start.get();
-    job.Final = Final.get();
-    job.Background = background;
-    job.Mesh = B.Mesh.get();
-    job.From = 0;
-    job.To = 2;
-    job.Threads = 3;
-    job.PixelsPerThread = 1;  // bands on threads of their own, with the files written on another
-    job.OutputDir = Dir.Path.string();
+    TBatchJob job = Job(background);
     TBatchResult r;
     const Outcome o = WithAllocationFailing(n, [&] { r = RenderFrames(job, result); });
     ExpectCleanRun(n, o, r.Started, want, sink.Shown);
@@ -173,16 +180,7 @@ TEST_P(RenderStart, OfARunOnAThreadOfItsOwnHappensWholeOrNotAtAll) {
   TDib24 shown(24, 18);
   for (long n = 1;; ++n) {
     Fresh(sink);
-    TBatchJob job;
-    job.Start = Start.get();
-    job.Final = Final.get();
-    job.Background = background;
-    job.Mesh = B.Mesh.get();
-    job.From = 0;
-    job.To = 2;
-    job.Threads = 3;
-    job.PixelsPerThread = 1;
-    job.OutputDir = Dir.Path.string();
+    TBatchJob job = Job(background);
     bool started = false;
     TBatchResult r;
     const Outcome o = WithAllocationFailing(n, [&] {
