@@ -88,7 +88,8 @@ std::unique_ptr<TDib> TBmpFile::LoadDib(TByteSource& file, std::int32_t* missing
   return AdoptDib(std::move(block));
 }
 
-std::unique_ptr<TDib> TBmpFile::Read(const std::string& path) {
+// Opening the file needs memory too; without it there is no picture.
+std::unique_ptr<TDib> TBmpFile::Read(const std::string& path) try {
   TFileSource file(path);
   if (!file.IsOpen()) {
     MessageBox(MsgCantOpenBitmap);
@@ -101,6 +102,9 @@ std::unique_ptr<TDib> TBmpFile::Read(const std::string& path) {
     return nullptr;
   }
   return dib;
+} catch (const std::bad_alloc&) {
+  MessageBox(MsgCantCreateBitmap);
+  return nullptr;
 }
 
 bool TBmpFile::WriteTo(TByteSink& out, const TDib& picture) {

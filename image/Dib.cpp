@@ -5,7 +5,6 @@
 #include <new>
 #include <typeinfo>
 #include <utility>
-#include <vector>
 
 namespace quelvane {
 namespace {
@@ -141,23 +140,32 @@ bool TDib::CopiesByRows(const TDib& src) const {
 }
 
 TResampledCopy::TResampledCopy(TDib& dst, const TDib& src)
-    : Dst(dst), Src(src), Empty(dst.IsEmpty() || src.IsEmpty()), ByRows_(!Empty && dst.CopiesByRows(src)) {
+    : Dst(dst), Src(src), Empty(dst.IsEmpty() || src.IsEmpty()) {
   if (Empty) return;
-  const std::int16_t dw = dst.Width(), sw = src.Width();
-  Column.resize(static_cast<std::size_t>(dw));
-  for (std::int32_t i = 0; i < dw; ++i) Column[i] = static_cast<std::int16_t>(std::int32_t{sw} * i / dw);
-  if (!ByRows_) return;
-  Offset.resize(static_cast<std::size_t>(dw));
+  const std::int16_t dw = dst.Width();
+  // The tables only save work per pixel: without memory for them the columns
+  // are computed where they are needed, with the same result.
+  Column.reset(new (std::nothrow) std::int16_t[static_cast<std::size_t>(dw)]);
+  if (!Column) return;
+  for (std::int32_t i = 0; i < dw; ++i) Column[i] = SourceColumn(i);
+  if (!dst.CopiesByRows(src)) return;
+  Offset.reset(new (std::nothrow) std::int32_t[static_cast<std::size_t>(dw)]);
+  if (!Offset) return;
+  ByRows_ = true;
   if (src.BitCount() == 24) {
     for (std::int32_t i = 0; i < dw; ++i) Offset[i] = 3 * std::int32_t{Column[i]};
   } else {
-    Colour.resize(256);
+    FromPalette = true;
     for (int c = 0; c < 256; ++c) {
       const TPaletteEntry& e = src.PaletteEntries[c];
       Colour[c] = std::uint32_t{e.peBlue} | std::uint32_t{e.peGreen} << 8 | std::uint32_t{e.peRed} << 16;
     }
     for (std::int32_t i = 0; i < dw; ++i) Offset[i] = Column[i];
   }
+}
+
+std::int16_t TResampledCopy::SourceColumn(int i) const {
+  return static_cast<std::int16_t>(std::int32_t{Src.Width()} * i / Dst.Width());
 }
 
 void TResampledCopy::Rows(int rowBegin, int rowEnd) const {
@@ -176,7 +184,8 @@ void TResampledCopy::Span(int row, int colBegin, int colEnd) const {
   const auto sy = static_cast<std::int16_t>(std::int32_t{Src.Height()} * row / dh);
   if (!ByRows_) {
     for (int i = colBegin; i < colEnd; ++i)
-      Dst.WritePixel(static_cast<std::int16_t>(i), static_cast<std::int16_t>(row), Src.ReadPixel(Column[i], sy));
+      Dst.WritePixel(static_cast<std::int16_t>(i), static_cast<std::int16_t>(row),
+                     Src.ReadPixel(Column ? Column[i] : SourceColumn(i), sy));
     return;
   }
   // Each pixel stored as a 4-byte word whose last byte the next pixel
@@ -187,9 +196,9 @@ void TResampledCopy::Span(int row, int colBegin, int colEnd) const {
   // again for every pixel.
   const std::uint8_t* in = Src.Row(sy);
   std::uint8_t* out = Dst.Row(row);
-  const std::int32_t* offset = Offset.data();
+  const std::int32_t* offset = Offset.get();
   const int last = colEnd - 1;
-  if (Colour.empty()) {
+  if (!FromPalette) {
     if (Src.Width() == dw) {
       std::memcpy(out + 3 * colBegin, in + 3 * colBegin, 3 * static_cast<std::size_t>(colEnd - colBegin));
       return;

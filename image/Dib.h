@@ -4,6 +4,7 @@
 // row of the picture as shown.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -107,6 +108,8 @@ class TDib24 : public TDib {
 // CopyResampled in parts: the column table (and the colours of an 8-bit
 // source) made once, then any part of the destination filled with exactly
 // the pixels the whole copy gives it. BitsChanged is left to the caller.
+// Never throws: without memory for the tables the columns are computed
+// pixel by pixel, with the same result (and ByRows is false).
 class TResampledCopy {
  public:
   TResampledCopy(TDib& dst, const TDib& src);
@@ -120,12 +123,14 @@ class TResampledCopy {
   void Span(int row, int colBegin, int colEnd) const;
 
  private:
+  std::int16_t SourceColumn(int i) const;
+
   TDib& Dst;
   const TDib& Src;
-  bool Empty, ByRows_;
-  std::vector<std::int16_t> Column;
-  std::vector<std::int32_t> Offset;   // ByRows: byte offset in the source row (24 bits) or the column
-  std::vector<std::uint32_t> Colour;  // ByRows from 8 bits: blue | green << 8 | red << 16
+  bool Empty, ByRows_ = false, FromPalette = false;
+  std::unique_ptr<std::int16_t[]> Column;  // null: computed where needed
+  std::unique_ptr<std::int32_t[]> Offset;  // ByRows: byte offset in the source row (24 bits) or the column
+  std::array<std::uint32_t, 256> Colour;   // ByRows from 8 bits: blue | green << 8 | red << 16
 };
 
 // The picture object for a packed picture: a TDib24 for 24 bits, a TDib

@@ -13,7 +13,9 @@ int TPalette::GetEntries(int first, int count, TPaletteEntry* out) const {
   return n;
 }
 
-std::unique_ptr<TPalette> CreateDibPalette(const TBitmapInfoHeader* info) {
+// The entry lists are vectors; running out of memory for one gives no
+// palette, as it does for the palette itself.
+std::unique_ptr<TPalette> CreateDibPalette(const TBitmapInfoHeader* info) try {
   if (!info || info->biBitCount == 24) return nullptr;
   const int n = ColourTableEntries(*info);
   std::vector<TPaletteEntry> entries(static_cast<std::size_t>(n));
@@ -25,9 +27,11 @@ std::unique_ptr<TPalette> CreateDibPalette(const TBitmapInfoHeader* info) {
     entries[i].peRed = table[4 * i + 2];
   }
   return std::unique_ptr<TPalette>(new (std::nothrow) TPalette(std::move(entries)));
+} catch (const std::bad_alloc&) {
+  return nullptr;
 }
 
-std::unique_ptr<TPalette> CreateFixedPalette() {
+std::unique_ptr<TPalette> CreateFixedPalette() try {
   std::vector<TPaletteEntry> entries(256);
   for (int i = 0; i < 256; ++i) {
     entries[i].peRed = static_cast<std::uint8_t>(i & 0xE0);
@@ -35,6 +39,8 @@ std::unique_ptr<TPalette> CreateFixedPalette() {
     entries[i].peBlue = static_cast<std::uint8_t>((64 * i % 256) & 0xE0);
   }
   return std::unique_ptr<TPalette>(new (std::nothrow) TPalette(std::move(entries)));
+} catch (const std::bad_alloc&) {
+  return nullptr;
 }
 
 }  // namespace quelvane

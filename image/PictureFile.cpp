@@ -1,5 +1,7 @@
 #include "image/PictureFile.h"
 
+#include <new>
+
 #include "platform/MessageSink.h"
 
 namespace quelvane {
@@ -10,12 +12,15 @@ std::unique_ptr<TDib> TPictureFile::Read(const std::string&) { return nullptr; }
 
 bool TPictureFile::WriteFile(const std::string& path, const std::function<bool(TByteSink&)>& write, const char* message,
                              TDurability durability) {
-  TSafeFile file(path, durability);
-  if (!file.Open() || !write(file) || !file.Commit()) {
-    MessageBox(message);
-    return false;
+  bool written = false;
+  try {
+    TSafeFile file(path, durability);
+    written = file.Open() && write(file) && file.Commit();
+  } catch (const std::bad_alloc&) {
+    // Naming the temporary file takes memory; the file is gone with it.
   }
-  return true;
+  if (!written) MessageBox(message);
+  return written;
 }
 
 }  // namespace quelvane

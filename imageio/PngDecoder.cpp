@@ -172,6 +172,10 @@ TDecodeResult DecodePng(std::string_view file) {
   png_set_read_fn(read.Png, &read, ReadBytes);
   // Damaged ancillary chunks are passed over; damaged image data is not.
   png_set_crc_action(read.Png, PNG_CRC_DEFAULT, PNG_CRC_WARN_DISCARD);
+  // Only the chunks that make the pixels are read; the others are passed
+  // over without being held, so one whose length field claims a gigabyte
+  // can't make a file of a few bytes allocate it.
+  png_set_keep_unknown_chunks(read.Png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   if (!DecodeGuarded(read)) {
     result.Reason = std::string("PNG: ") + (read.Reason[0] ? read.Reason : "damaged file");
     return result;

@@ -6,6 +6,15 @@
 #include "imageio/PictureBuilder.h"
 
 namespace quelvane {
+namespace {
+
+// The header's size alone would decide the memory taken before the data is
+// looked at; past this much a picture must come with a file that could hold
+// it at the best ratio seen in practice, as for PNG's deflate.
+constexpr std::uint64_t FreePictureBytes = std::uint64_t{64} << 20;
+constexpr std::uint64_t MaxPackingRatio = 1032;
+
+}  // namespace
 
 TDecodeResult DecodeWebP(std::string_view file) {
   TDecodeResult result;
@@ -27,6 +36,11 @@ TDecodeResult DecodeWebP(std::string_view file) {
     return result;
   }
   const std::size_t stride = 4 * std::size_t{width};
+  const std::uint64_t bytes = std::uint64_t{stride} * height;
+  if (bytes > FreePictureBytes && bytes > MaxPackingRatio * file.size()) {
+    result.Reason = "WebP: the file is too short for the picture it announces";
+    return result;
+  }
   std::unique_ptr<std::uint8_t[]> rows(new (std::nothrow) std::uint8_t[stride * height]);
   std::unique_ptr<TDib24> picture = NewPicture(width, height);
   if (!rows || !picture) {

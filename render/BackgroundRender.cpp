@@ -1,7 +1,8 @@
 #include "render/BackgroundRender.h"
 
 #include <cstring>
-#include <system_error>
+#include <exception>
+#include <new>
 
 namespace quelvane {
 
@@ -22,20 +23,23 @@ TBackgroundRender::~TBackgroundRender() {
 
 bool TBackgroundRender::Start(TBatchJob job, const TDib& picture) {
   if (Work || picture.BitCount() != 24) return false;
-  auto work = std::make_unique<TDib24>(picture.Width(), picture.Height());
-  auto slot = std::make_unique<TDib24>(picture.Width(), picture.Height());
-  auto last = std::make_unique<TDib24>(picture.Width(), picture.Height());
-  if (!CopyPixels(picture, *work) || !CopyPixels(picture, *last) || slot->IsEmpty()) return false;
+  // Whole or not at all: without memory for a picture, the run's callback or
+  // the thread nothing is started and nothing throws.
+  std::unique_ptr<TDib24> work(new (std::nothrow) TDib24(picture.Width(), picture.Height()));
+  std::unique_ptr<TDib24> slot(new (std::nothrow) TDib24(picture.Width(), picture.Height()));
+  std::unique_ptr<TDib24> last(new (std::nothrow) TDib24(picture.Width(), picture.Height()));
+  if (!work || !slot || !last || !CopyPixels(picture, *work) || !CopyPixels(picture, *last) || slot->IsEmpty())
+    return false;
   Work = std::move(work);
   Slot = std::move(slot);
   Last = std::move(last);
-  job.FrameDone = [this, frame = job.From](const TDib24& drawn) mutable { return HandOver(frame++, drawn); };
   try {
+    job.FrameDone = [this, frame = job.From](const TDib24& drawn) mutable { return HandOver(frame++, drawn); };
     Thread = std::thread([this, job = std::move(job)] {
       Result = RenderFrames(job, *Work);
       if (Finished) Finished();
     });
-  } catch (const std::system_error&) {
+  } catch (const std::exception&) {  // system_error: no thread; bad_alloc: no memory for its start
     Work.reset();
     Slot.reset();
     Last.reset();

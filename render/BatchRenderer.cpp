@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "render/FrameSteps.h"
@@ -28,28 +30,50 @@ struct TCoverage {
 // A band with a background: the triangles draw their spans whatever lies
 // below them, so only the pixels outside every drawn span get the
 // background, after the triangles (the two touch different pixels).
+// Records the spans the band's triangles draw, drawing them; false when
+// there was no memory for the record.
+bool TraceBand(TMorphRenderer& r, TCoverage& c, const TMorphMesh& mesh, std::int16_t frame, int rowBegin,
+               int rowEnd) {
+  try {
+    c.Spans.clear();
+    for (int t = 0; t < mesh.TriangleCount(); ++t) {
+      int begin = rowBegin, end = rowEnd;
+      if (!r.TraceTriangle(frame, mesh.Triangle(t), begin, end)) continue;
+      for (int y = begin; y < end; ++y)
+        if (r.Spans->MaxX[y] >= 0) c.Spans.push_back({y, r.Spans->MinX[y], r.Spans->MaxX[y]});
+      r.DrawTraced(frame, mesh.Triangle(t), begin, end);
+    }
+    const int rows = rowEnd - rowBegin;
+    c.RowStart.assign(static_cast<std::size_t>(rows) + 1, 0);
+    c.ByRow.resize(c.Spans.size());
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// A band with a background: the triangles draw their spans whatever lies
+// below them, so only the pixels outside every drawn span get the
+// background, after the triangles (the two touch different pixels).
 void DrawBandOverBackground(TMorphRenderer& r, TCoverage& c, const TResampledCopy& copy, const TMorphMesh& mesh,
                             std::int16_t frame, int rowBegin, int rowEnd) {
-  c.Spans.clear();
-  for (int t = 0; t < mesh.TriangleCount(); ++t) {
-    int begin = rowBegin, end = rowEnd;
-    if (!r.TraceTriangle(frame, mesh.Triangle(t), begin, end)) continue;
-    for (int y = begin; y < end; ++y)
-      if (r.Spans->MaxX[y] >= 0) c.Spans.push_back({y, r.Spans->MinX[y], r.Spans->MaxX[y]});
-    r.DrawTraced(frame, mesh.Triangle(t), begin, end);
+  const int width = r.OutputMap.Width, height = r.OutputMap.Height;
+  if (!TraceBand(r, c, mesh, frame, rowBegin, rowEnd)) {
+    // Without memory to know the drawn spans: the background first, then the
+    // triangles over it, the same pixels the slow way.
+    copy.Rows(height - rowEnd, height - rowBegin);
+    for (int t = 0; t < mesh.TriangleCount(); ++t) r.RenderTriangle(frame, mesh.Triangle(t), rowBegin, rowEnd);
+    return;
   }
   const int rows = rowEnd - rowBegin;
-  c.RowStart.assign(static_cast<std::size_t>(rows) + 1, 0);
   for (const TCoveredSpan& s : c.Spans) ++c.RowStart[s.Row - rowBegin + 1];
   for (int i = 0; i < rows; ++i) c.RowStart[i + 1] += c.RowStart[i];
-  c.ByRow.resize(c.Spans.size());
   {
     std::vector<int>& next = c.RowStart;  // advanced while placing, then restored
     for (const TCoveredSpan& s : c.Spans) c.ByRow[next[s.Row - rowBegin]++] = s;
     for (int i = rows; i > 0; --i) next[i] = next[i - 1];
     next[0] = 0;
   }
-  const int width = r.OutputMap.Width, height = r.OutputMap.Height;
   for (int i = 0; i < rows; ++i) {
     auto first = c.ByRow.begin() + c.RowStart[i], last = c.ByRow.begin() + c.RowStart[i + 1];
     std::sort(first, last, [](const TCoveredSpan& a, const TCoveredSpan& b) { return a.First < b.First; });
@@ -76,26 +100,36 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   // a worker is worth waking for each frame only with enough pixels to draw.
   int drawing = job.WriteFrameFiles && job.Threads > 1 ? job.Threads - 1 : job.Threads;
   drawing = std::min(drawing, std::max(1, result.Width() * height / std::max(1, job.PixelsPerThread)));
-  TWorkerPool pool(std::clamp(drawing, 1, height));
-  const int workers = pool.Size();
-  // Bands of at least 8 rows, about four for each worker.
-  const int bands = workers == 1 ? 1 : std::clamp(4 * workers, 1, std::max(1, height / 8));
   // One renderer for each worker, each on cache lines of its own, with the
   // spans its band's triangles draw.
   struct alignas(64) TWorkerRenderer {
     TMorphRenderer R;
     TCoverage Covered;
   };
-  std::vector<TWorkerRenderer> renderers(static_cast<std::size_t>(workers));
-  for (auto& w : renderers) {
-    if (!w.R.Begin(*job.Start, *job.Final, result, mesh, job.Kind)) return outcome;
-    w.R.MarksBitsChanged = false;
+  std::vector<TWorkerRenderer> renderers;
+  try {
+    renderers.resize(static_cast<std::size_t>(std::clamp(drawing, 1, height)));
+  } catch (const std::bad_alloc&) {
+    return outcome;
+  }
+  // Threads the system can't give leave their bands to those there are, the
+  // caller's at least.
+  TWorkerPool pool(static_cast<int>(renderers.size()));
+  const int workers = pool.Size();
+  // Bands of at least 8 rows, about four for each worker.
+  const int bands = workers == 1 ? 1 : std::clamp(4 * workers, 1, std::max(1, height / 8));
+  for (int i = 0; i < workers; ++i) {
+    TMorphRenderer& r = renderers[static_cast<std::size_t>(i)].R;
+    if (!r.Begin(*job.Start, *job.Final, result, mesh, job.Kind)) return outcome;
+    r.MarksBitsChanged = false;
   }
   outcome.Started = true;
   outcome.DrawingThreads = workers;
   const TDib* background = UsableBackground(job.Background);
+  // Without memory for the copy's tables the background is copied whole
+  // before each frame, the plain way.
   std::unique_ptr<TResampledCopy> backgroundCopy;
-  if (background) backgroundCopy = std::make_unique<TResampledCopy>(result, *background);
+  if (background) backgroundCopy.reset(new (std::nothrow) TResampledCopy(result, *background));
   const bool backgroundByBands = backgroundCopy && backgroundCopy->ByRows();
   const int total = job.To - job.From + 1;
   int done = 0;
@@ -107,15 +141,23 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   // Files are written by a thread of their own from a copy of the frame, so
   // that the next frame is drawn meanwhile; the live picture stays the one
   // drawn into, since without a background each frame is drawn over the last.
+  // Without the spare pictures, the thread or memory for its callback, each
+  // frame is written in turn.
+  std::function<void(bool)> writtenOnWriter;  // outlives the writer
   std::unique_ptr<TFrameWriter> writer;
   if (job.WriteFrameFiles) {
-    writer = std::make_unique<TFrameWriter>(result.Width(), result.Height());
-    if (writer->Ready()) {
-      writer->WritingFile = job.WritingFile;
-      writer->Written = written;
-      writer->Format = job.FrameFile;
-    } else {
-      writer.reset();  // no spare pictures or thread: write in turn
+    try {
+      writtenOnWriter = written;
+      TFrameWriter::TTarget target;
+      target.Dir = &job.OutputDir;
+      target.Extension = &job.FrameExtension;
+      target.Format = job.FrameFile;
+      target.Writing = &job.WritingFile;
+      target.Written = &writtenOnWriter;
+      writer.reset(new (std::nothrow) TFrameWriter(result.Width(), result.Height(), target));
+      if (writer && !writer->Ready()) writer.reset();
+    } catch (const std::bad_alloc&) {
+      writer.reset();
     }
   }
 
@@ -123,11 +165,11 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   for (int frame = job.From; frame <= job.To; ++frame) {
     TDib24* copy = writer ? &writer->Acquire() : nullptr;
     if (background && !backgroundByBands) CopyBackground(result, *background);
-    pool.Run(bands, [&](int band, int worker) {
+    auto drawBand = [&](int band, int worker) {
       const int rowBegin = height * band / bands;  // rows from the top
       const int rowEnd = height * (band + 1) / bands;
       const int storedBegin = height - rowEnd, storedEnd = height - rowBegin;
-      TWorkerRenderer& w = renderers[worker];
+      TWorkerRenderer& w = renderers[static_cast<std::size_t>(worker)];
       const auto f = static_cast<std::int16_t>(frame);
       if (backgroundByBands) {
         DrawBandOverBackground(w.R, w.Covered, *backgroundCopy, mesh, f, rowBegin, rowEnd);
@@ -136,15 +178,15 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
       }
       if (copy && storedEnd > storedBegin)
         std::memcpy(copy->Row(storedBegin), result.Row(storedBegin), rowBytes * (storedEnd - storedBegin));
-    });
+    };
+    pool.Run(bands, std::ref(drawBand));  // by reference: handing the task over allocates nothing
     result.BitsChanged = 1;
     if (job.WriteFrameFiles) {
-      const std::string path = FrameFileName(static_cast<std::int16_t>(frame), job.OutputDir, job.FrameExtension);
       if (copy) {
-        writer->Submit(*copy, path);
+        writer->Submit(*copy, static_cast<std::int16_t>(frame));
       } else {
-        if (job.WritingFile) job.WritingFile(path);
-        written(WriteFrame(path, result, job.FrameFile));
+        written(WriteFrame(static_cast<std::int16_t>(frame), job.OutputDir, result, job.FrameFile,
+                           job.FrameExtension, job.WritingFile));
       }
     }
     // The live picture holds this frame until the next one is drawn.

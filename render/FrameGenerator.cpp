@@ -41,7 +41,7 @@ void TFrameGenerator::WMTimer() {
     Host.InvalidateMeshRect(Triangle->Bounds(Frame_));
   } else {
     const unsigned run = RunNumber;
-    WriteFrame(FrameFileName(Frame_, OutputDir), *Host.ResultPicture());
+    WriteFrame(Frame_, OutputDir, *Host.ResultPicture());
     // The write's message box runs its own loop: a stop, and maybe a new
     // start, may have happened there. The new run goes on from its own start.
     if (run != RunNumber || !Running()) {

@@ -1,6 +1,9 @@
 #include "render/FrameSteps.h"
 
 #include <cstdio>
+#include <new>
+
+#include "platform/MessageSink.h"
 
 #include "render/TargaFile.h"
 
@@ -24,9 +27,19 @@ std::string FrameFileName(std::int16_t frame, const std::string& dir, const std:
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-bool WriteFrame(const std::string& path, const TDib& picture, TPictureFile* format) {
-  if (format) return format->Write(path, picture);
-  return TTargaFile().Write(path, picture);
+bool WriteFrame(std::int16_t frame, const std::string& dir, const TDib& picture, TPictureFile* format,
+                const std::string& extension, const std::function<void(const std::string& path)>& writing) {
+  TTargaFile targa;
+  try {
+    const std::string path = FrameFileName(frame, dir, extension);
+    if (writing) writing(path);
+    return (format ? *format : targa).Write(path, picture);
+  } catch (const std::bad_alloc&) {
+    // The formats tell of their own failures; this is one before the file
+    // was begun, in naming it.
+    if (!format) MessageBox(MsgCantWriteTarga);
+    return false;
+  }
 }
 
 }  // namespace quelvane

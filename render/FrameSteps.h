@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "image/Dib.h"
@@ -26,8 +27,14 @@ void CopyBackground(TDib& result, const TDib& background);
 // "%08d.tga" (or another extension), in dir when one is given.
 std::string FrameFileName(std::int16_t frame, const std::string& dir = "", const std::string& extension = "tga");
 
-// Writes a finished frame as a Targa file (or in the format given); on
-// failure the user is told why ("Can't write Targa file") and false comes back.
-bool WriteFrame(const std::string& path, const TDib& picture, TPictureFile* format = nullptr);
+// Names frame's file in dir and writes the picture there through format,
+// under its extension (Targa files when format is null), first telling
+// writing (if given) the path: the one place every run writes its frames.
+// False when it could not be written completely, also for lack of memory;
+// the user is told why ("Can't write Targa file") and no part of the file is
+// left. Never throws.
+bool WriteFrame(std::int16_t frame, const std::string& dir, const TDib& picture, TPictureFile* format = nullptr,
+                const std::string& extension = "tga",
+                const std::function<void(const std::string& path)>& writing = {});
 
 }  // namespace quelvane

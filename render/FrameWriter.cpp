@@ -1,72 +1,78 @@
 #include "render/FrameWriter.h"
 
+#include <exception>
 #include <new>
-#include <system_error>
 
 #include "render/FrameSteps.h"
 
 namespace quelvane {
 
-TFrameWriter::TFrameWriter(std::int16_t width, std::int16_t height) {
-  // Two: one being written while the next frame is copied into the other.
-  for (int i = 0; i < 2; ++i) {
-    std::unique_ptr<TDib24> p(new (std::nothrow) TDib24(width, height));
+TFrameWriter::TFrameWriter(std::int16_t width, std::int16_t height, const TTarget& target) : Target(target) {
+  for (auto& p : Pictures) {
+    p.reset(new (std::nothrow) TDib24(width, height));
     if (!p || p->IsEmpty()) return;
-    Free.push_back(p.get());
-    Pictures.push_back(std::move(p));
+    Free[FreeCount++] = p.get();
   }
   try {
     Thread = std::thread([this] { Work(); });
-  } catch (const std::system_error&) {
+  } catch (const std::exception&) {
+    // No thread (system_error) or no memory for its start (bad_alloc): the
+    // caller writes in turn.
   }
 }
 
 TFrameWriter::~TFrameWriter() {
+  if (!Ready()) return;
   Finish();
   {
     std::lock_guard<std::mutex> hold(Lock);
     Quit = true;
   }
   Changed.notify_all();
-  if (Thread.joinable()) Thread.join();
+  Thread.join();
 }
 
 TDib24& TFrameWriter::Acquire() {
   std::unique_lock<std::mutex> hold(Lock);
-  Changed.wait(hold, [this] { return !Free.empty(); });
-  TDib24* p = Free.back();
-  Free.pop_back();
-  return *p;
+  Changed.wait(hold, [this] { return FreeCount > 0; });
+  return *Free[--FreeCount];
 }
 
-void TFrameWriter::Submit(TDib24& picture, std::string path) {
+void TFrameWriter::Submit(TDib24& picture, std::int16_t frame) {
   {
     std::lock_guard<std::mutex> hold(Lock);
-    Queue.emplace_back(&picture, std::move(path));
+    Queue[(QueueFirst + QueueCount++) % Spares] = {&picture, frame};
   }
   Changed.notify_all();
 }
 
 void TFrameWriter::Finish() {
   std::unique_lock<std::mutex> hold(Lock);
-  Changed.wait(hold, [this] { return Queue.empty() && Writing == 0; });
+  Changed.wait(hold, [this] { return QueueCount == 0 && Writing == 0; });
 }
 
 void TFrameWriter::Work() {
+  // Stand-ins for what the target leaves out, referred to rather than copied:
+  // a copy could need memory.
+  static const std::string none, targa = "tga";
+  static const std::function<void(const std::string&)> noWriting;
+  const std::string& dir = Target.Dir ? *Target.Dir : none;
+  const std::string& extension = Target.Extension ? *Target.Extension : targa;
+  const auto& writing = Target.Writing ? *Target.Writing : noWriting;
   std::unique_lock<std::mutex> hold(Lock);
   for (;;) {
-    Changed.wait(hold, [this] { return Quit || !Queue.empty(); });
-    if (Queue.empty()) return;  // quitting with nothing left
-    auto [picture, path] = std::move(Queue.front());
-    Queue.pop_front();
+    Changed.wait(hold, [this] { return Quit || QueueCount > 0; });
+    if (QueueCount == 0) return;  // quitting with nothing left
+    const TQueued next = Queue[QueueFirst];
+    QueueFirst = (QueueFirst + 1) % Spares;
+    --QueueCount;
     ++Writing;
     hold.unlock();
-    if (WritingFile) WritingFile(path);
-    const bool ok = WriteFrame(path, *picture, Format);
-    if (Written) Written(ok);
+    const bool ok = WriteFrame(next.Frame, dir, *next.Picture, Target.Format, extension, writing);
+    if (Target.Written && *Target.Written) (*Target.Written)(ok);
     hold.lock();
     --Writing;
-    Free.push_back(picture);
+    Free[FreeCount++] = next.Picture;
     Changed.notify_all();
   }
 }

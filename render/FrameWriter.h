@@ -1,16 +1,17 @@
 // Writes finished frames on a thread of its own while the next frame is
 // drawn: each frame is copied into one of two spare pictures, which the
 // writer thread writes and gives back, in the order they were handed over.
+// Nothing here allocates once it is Ready, so handing a frame over cannot
+// fail for lack of memory.
 #pragma once
 
 #include <condition_variable>
-#include <deque>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "image/Dib.h"
 #include "image/PictureFile.h"
@@ -19,17 +20,22 @@ namespace quelvane {
 
 class TFrameWriter {
  public:
-  // Called on the writer thread: before each file is written, and after it
-  // with whether it was written.
-  std::function<void(const std::string& path)> WritingFile;
-  std::function<void(bool written)> Written;
-  // The files' format; null: Targa. Format objects hold no state, so the
-  // writer thread may use the caller's.
-  TPictureFile* Format = nullptr;
+  // Where and how the frames are written (see WriteFrame): dir and extension
+  // must outlive the writer; format null: Targa. Format objects hold no
+  // state, so the writer thread may use the caller's. Called on the writer
+  // thread: writing before each file is written, written after it with
+  // whether it was; both must outlive the writer too.
+  struct TTarget {
+    const std::string* Dir = nullptr;
+    const std::string* Extension = nullptr;
+    TPictureFile* Format = nullptr;
+    const std::function<void(const std::string& path)>* Writing = nullptr;
+    const std::function<void(bool written)>* Written = nullptr;
+  };
 
-  // Spare pictures of the frames' size; Ready() is false when neither the
-  // pictures nor the thread could be had, and then nothing is written here.
-  TFrameWriter(std::int16_t width, std::int16_t height);
+  // Spare pictures of the frames' size and the thread; Ready() is false when
+  // either could not be had, and then nothing is written here.
+  TFrameWriter(std::int16_t width, std::int16_t height, const TTarget& target);
   ~TFrameWriter();  // waits for every frame handed over
   TFrameWriter(const TFrameWriter&) = delete;
   TFrameWriter& operator=(const TFrameWriter&) = delete;
@@ -37,17 +43,25 @@ class TFrameWriter {
   bool Ready() const { return Thread.joinable(); }
   // A spare picture to copy the next frame into, once one is free.
   TDib24& Acquire();
-  // Queues the picture from Acquire to be written as path.
-  void Submit(TDib24& picture, std::string path);
+  // Queues the picture from Acquire to be written as frame's file.
+  void Submit(TDib24& picture, std::int16_t frame);
   // Returns once every queued frame has been written.
   void Finish();
 
  private:
+  static constexpr int Spares = 2;  // one being written while the next frame is copied into the other
   void Work();
 
-  std::vector<std::unique_ptr<TDib24>> Pictures;
-  std::vector<TDib24*> Free;
-  std::deque<std::pair<TDib24*, std::string>> Queue;
+  TTarget Target;
+  std::unique_ptr<TDib24> Pictures[Spares];
+  TDib24* Free[Spares] = {};
+  int FreeCount = 0;
+  struct TQueued {
+    TDib24* Picture;
+    std::int16_t Frame;
+  };
+  TQueued Queue[Spares] = {};  // a ring: at most every spare picture is queued
+  int QueueFirst = 0, QueueCount = 0;
   std::mutex Lock;
   std::condition_variable Changed;
   int Writing = 0;

@@ -10,6 +10,7 @@ namespace quelvane {
 TSpanTable::TSpanTable(std::int16_t width, std::int16_t height)
     : Width(width),
       Height(height),
+      // Without memory the arrays stay null, for the owner to see.
       MinX(new (std::nothrow) std::int16_t[static_cast<std::size_t>(std::max<std::int16_t>(height, 0))]),
       MaxX(new (std::nothrow) std::int16_t[static_cast<std::size_t>(std::max<std::int16_t>(height, 0))]) {}
 

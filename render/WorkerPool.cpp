@@ -1,6 +1,6 @@
 #include "render/WorkerPool.h"
 
-#include <system_error>
+#include <exception>
 
 namespace quelvane {
 
@@ -8,8 +8,10 @@ TWorkerPool::TWorkerPool(int size) {
   for (int worker = 1; worker < size; ++worker) {
     try {
       Threads.emplace_back([this, worker] { Work(worker); });
-    } catch (const std::system_error&) {
-      break;  // no more threads: those there are share the work
+    } catch (const std::exception&) {
+      // No more threads (system_error), or no memory for one (bad_alloc):
+      // those there are, the caller's at least, share the work.
+      break;
     }
   }
 }

@@ -26,7 +26,8 @@ class TWorkerPool {
   int Size() const { return static_cast<int>(Threads.size()) + 1; }
   // Calls task(piece, worker) once for every piece 0 .. pieces − 1, on the
   // workers 0 .. Size() − 1 (0 is the calling thread; a worker runs one piece
-  // at a time), and returns when all have returned.
+  // at a time), and returns when all have returned. Allocates nothing when
+  // task is a function pointer or a std::ref, so a run cannot fail.
   void Run(int pieces, const std::function<void(int piece, int worker)>& task);
 
  private:

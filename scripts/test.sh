@@ -2,8 +2,9 @@
 # Builds and runs every test three times: a normal build, a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (any report fails), and a
 # build without the desktop program, which shows that the core and the batch
-# renderer need no Qt. Warnings are errors in all three.
-# Set QUELVANE_QUICK=1 to run the normal build alone.
+# renderer need no Qt. Warnings are errors in all three. Then it runs every
+# fuzz target for QUELVANE_FUZZ_SECONDS (default 60; 0 leaves them out; any
+# finding fails). Set QUELVANE_QUICK=1 to run the normal build alone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -25,4 +26,8 @@ if [ "${QUELVANE_QUICK:-0}" != 1 ]; then
     run_suite "$root/build-sanitize" -DQUELVANE_SANITIZE=ON -DQUELVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
   )
   run_suite "$root/build-nogui" -DQUELVANE_GUI=OFF -DQUELVANE_BENCH=OFF
+  seconds=${QUELVANE_FUZZ_SECONDS:-60}
+  if [ "$seconds" != 0 ]; then
+    "$root/scripts/fuzz.sh" "$seconds"
+  fi
 fi
