@@ -10,6 +10,7 @@
 #include <QMenuBar>
 
 #include "app/FrameView.h"
+#include "app/RecoveryFile.h"
 #include "app/ResultWindow.h"
 #include "app/SmallDialogs.h"
 #include "app/ToolWnd.h"

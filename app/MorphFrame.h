@@ -25,6 +25,7 @@ class Ui_COMMANDS;
 namespace quelvane {
 
 class TFrameView;
+class TRecoveryFile;
 class TResultWindow;
 class TToolWnd;
 
@@ -51,6 +52,15 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   // Loads a project file into the current project, as File/Open does once a
   // file is chosen. False when refused by the busy state or unreadable.
   bool OpenProject(const QString& path);
+
+  // Keeps a recovery copy of the project in directory (beyond the original
+  // program; see RecoveryFile.h), first offering back one that a crashed run
+  // left there. Nothing is kept while another running program keeps its own.
+  void KeepRecovery(const QString& directory, int delayMs);
+  TRecoveryFile* Recovery() const { return Recovery_.get(); }
+  // The project may have changed, or is now on the disk.
+  void NoteChanged();
+  void NoteSaved();
 
   QMdiArea* Client() const { return ClientArea; }
   // Menu commands go to the active child first, then to the frame.
@@ -123,6 +133,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   std::map<int, std::function<void()>> CommandResponses;
   QPointer<QMdiSubWindow> LastActive;
   bool Tiled = false;
+  std::unique_ptr<TRecoveryFile> Recovery_;
 };
 
 }  // namespace quelvane

@@ -38,6 +38,7 @@ void TMorphFrame::CmFileNew() {
     Mesh = TMorphMesh::Create(this, Frames);
   }
   FinalView->SetFrame(static_cast<std::int16_t>(Frames - 1));
+  NoteSaved();  // emptied on purpose: nothing to keep
   RepaintFrames(0, Frames);
 }
 
@@ -62,7 +63,11 @@ void TMorphFrame::CmFileSave() {
   const auto path = TUserInterface::AskSaveFile(ProjectRequest(this, true));
   if (!path) return;
   // A project that could not be written completely must not pass unnoticed.
-  if (!Mesh->Save(path->toStdString())) TUserInterface::ShowMessage(QStringLiteral("Can't write the project file"));
+  if (!Mesh->Save(path->toStdString())) {
+    TUserInterface::ShowMessage(QStringLiteral("Can't write the project file"));
+    return;
+  }
+  NoteSaved();
 }
 
 void TMorphFrame::CmResolution() {
@@ -157,17 +162,21 @@ void TMorphFrame::DrawMesh(std::int16_t f, TDeviceContext& dc, std::int16_t widt
   if (Mesh && f >= 0 && f < Mesh->FrameCount()) Mesh->Draw(f, dc, width, height);
 }
 
+// The project calls these after every change it makes.
 void TMorphFrame::RepaintFrames(std::int16_t from, std::int16_t to) {
+  NoteChanged();
   for (TFrameView* view : {StartView, FinalView, BackgroundView})
     if (view && view->GetFrame() >= from && view->GetFrame() <= to) view->Invalidate();
 }
 
 void TMorphFrame::RepaintRect(std::int16_t frame, const TRect16& rect) {
+  NoteChanged();
   for (TFrameView* view : {StartView, FinalView, BackgroundView})
     if (view && view->GetFrame() == frame) view->InvalidateMeshRect(rect);
 }
 
 void TMorphFrame::RepaintShape(std::int16_t from, std::int16_t to, const TMeshShape& shape) {
+  NoteChanged();
   for (TFrameView* view : {StartView, FinalView, BackgroundView}) {
     if (!view) continue;
     const std::int16_t c = view->GetFrame();

@@ -3,6 +3,8 @@
 
 #include "app/CommandLine.h"
 #include "app/MorphApp.h"
+#include "app/MorphFrame.h"
+#include "app/RecoveryFile.h"
 
 int main(int argc, char** argv) {
   // --help and --version are answered before any window system is needed.
@@ -16,5 +18,6 @@ int main(int argc, char** argv) {
   quelvane::TMorphApp app;
   app.InitInstance();
   quelvane::ApplyCommandLine(options, *app.MainWindow());
+  app.MainWindow()->KeepRecovery(quelvane::TRecoveryFile::DefaultDirectory(), quelvane::TRecoveryFile::DefaultDelayMs);
   return QApplication::exec();
 }

@@ -25,6 +25,14 @@ void TUserInterface::ShowMessage(const QString& text, const QString& caption) {
   box.exec();
 }
 
+bool TUserInterface::AskYesNo(const QString& text, const QString& caption) {
+  if (Hooks().YesNo) return Hooks().YesNo(text, caption);
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setWindowModality(Qt::ApplicationModal);
+  return box.exec() == QMessageBox::Yes;
+}
+
 namespace {
 
 QString Filter(const TFileRequest& r) { return r.FilterName + " (" + r.Pattern + ")"; }

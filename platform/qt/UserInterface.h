@@ -31,6 +31,8 @@ class TUserInterface {
   std::function<std::optional<QString>(const TFileRequest&)> OpenFile;
   std::function<std::optional<QString>(const TFileRequest&)> SaveFile;
   std::function<std::optional<TColor>(QWidget* owner)> ChooseColor;
+  // A question answered Yes (true) or No.
+  std::function<bool(const QString& text, const QString& caption)> YesNo;
   // Runs a modal dialog and returns its result (1 Ok, 2 Cancel).
   std::function<int(TDialog&)> ExecDialog;
 
@@ -40,6 +42,7 @@ class TUserInterface {
   static std::optional<QString> AskOpenFile(const TFileRequest& request);
   static std::optional<QString> AskSaveFile(const TFileRequest& request);
   static std::optional<TColor> AskColor(QWidget* owner);
+  static bool AskYesNo(const QString& text, const QString& caption);
   static int Run(TDialog& dialog);
 };
 
