@@ -2,6 +2,8 @@
 // the generator, and the repaints the project asks for.
 #include <QMdiSubWindow>
 
+#include <new>
+
 #include "app/FrameView.h"
 #include "app/MorphFrame.h"
 #include "app/ResultWindow.h"
@@ -20,6 +22,18 @@ TFileRequest ProjectRequest(QWidget* owner, bool forSaving) {
   r.MustExist = !forSaving;
   r.OverwritePrompt = forSaving;
   return r;
+}
+
+// One attempt at the Result picture; null when the object or any of its
+// memory can't be had.
+std::unique_ptr<TDib24> TryOutputPicture(std::int16_t w, std::int16_t h) {
+  try {
+    std::unique_ptr<TDib24> picture(new (std::nothrow) TDib24(w, h));
+    if (picture && !picture->IsEmpty()) return picture;
+  } catch (const std::bad_alloc&) {
+    // a table inside the picture
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -83,14 +97,13 @@ void TMorphFrame::CmResolution() {
   std::unique_ptr<TDib24> picture;
   while (true) {
     if (w > 0 && h > 0) {
-      picture = std::make_unique<TDib24>(w, h);
-      if (!picture->IsEmpty()) break;
-      picture.reset();
+      picture = TryOutputPicture(w, h);
+      if (picture) break;
     }
     const auto w2 = static_cast<std::int16_t>(w / 2), h2 = static_cast<std::int16_t>(h / 2);
     // Nothing smaller than a pixel can be tried: keep the size that worked before.
     if (w2 <= 0 || h2 <= 0 || w <= 0 || h <= 0) {
-      picture = std::make_unique<TDib24>(before.First, before.Second);
+      picture = TryOutputPicture(before.First, before.Second);
       break;
     }
     TUserInterface::ShowMessage(QString::asprintf("Your computer doesn't have enough memory for %dx%d sized "

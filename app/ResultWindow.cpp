@@ -1,5 +1,7 @@
 #include "app/ResultWindow.h"
 
+#include <new>
+
 #include "platform/Units.h"
 
 namespace quelvane {
@@ -22,7 +24,13 @@ TResultWindow::~TResultWindow() {
 
 bool TResultWindow::StartGenerating(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
                                     std::int16_t from, std::int16_t to, std::int16_t kind) {
-  return Generator.StartGenerating(start, final, background, mesh, from, to, kind);
+  // Memory running out part way leaves no half-started run behind.
+  try {
+    return Generator.StartGenerating(start, final, background, mesh, from, to, kind);
+  } catch (const std::bad_alloc&) {
+    Generator.StopGenerating();
+    return false;
+  }
 }
 
 void TResultWindow::UpdateCaption(std::int16_t mode, std::int16_t frame) {

@@ -7,9 +7,12 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <new>
+
 #include "image/BmpFile.h"
 #include "image/qt/QtDisplaySurface.h"
 #include "image/qt/WindowOptionsDialog.h"
+#include "platform/MessageSink.h"
 #include "platform/qt/UserInterface.h"
 #include "resources/CommandIds.h"
 
@@ -198,7 +201,13 @@ void TPictureWindow::CmOpenPicture() {
 
 void TPictureWindow::LoadPicture(const QString& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  std::unique_ptr<TDib> picture = TBmpFile().Read(path.toStdString());
+  std::unique_ptr<TDib> picture;
+  // Without the memory to read it there is no picture: the window keeps its own.
+  try {
+    picture = TBmpFile().Read(path.toStdString());
+  } catch (const std::bad_alloc&) {
+    MessageBox(MsgCantCreateBitmap);
+  }
   QApplication::restoreOverrideCursor();
   if (picture) SetDib(std::move(picture));
 }
