@@ -101,9 +101,11 @@ void TPictureWindow::UpdateScrollRange() {
     ZoomWidth = static_cast<std::int16_t>(full.width());
     ZoomHeight = static_cast<std::int16_t>(full.height());
   }
-  int xr = ZoomWidth - full.width() - 1;
-  int yr = ZoomHeight - full.height() - 1;
-  if (xr >= 0 || yr >= 0) {
+  // The ranges end where the picture's last column and row reach the
+  // viewport's edge; once either bar is needed both take their room.
+  int xr = ZoomWidth - full.width();
+  int yr = ZoomHeight - full.height();
+  if (xr > 0 || yr > 0) {
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     xr += bar;
     yr += bar;

@@ -156,8 +156,8 @@ class PictureWindowTest : public QObject {
     frame->resize(300, 200);
     QApplication::processEvents();
     const QSize full = start.FullClientSize();
-    QCOMPARE(start.horizontalScrollBar()->maximum(), 640 - full.width() - 1 + Bar(start));
-    QCOMPARE(start.verticalScrollBar()->maximum(), 480 - full.height() - 1 + Bar(start));
+    QCOMPARE(start.horizontalScrollBar()->maximum(), 640 - full.width() + Bar(start));
+    QCOMPARE(start.verticalScrollBar()->maximum(), 480 - full.height() + Bar(start));
     QCOMPARE(start.horizontalScrollBar()->singleStep(), 8);
     QCOMPARE(start.verticalScrollBar()->singleStep(), 8);
   }
