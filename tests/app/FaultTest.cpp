@@ -56,6 +56,16 @@ class FaultTest : public QObject {
            QFile::exists(QStringLiteral("00000001.tga"));
   }
 
+  // Ok with the given texts, then allocation n fails: what fails is the
+  // command's own work, not its dialog.
+  static std::function<int(TDialog&)> TypeThenFail(std::vector<std::pair<int, QString>> fields, long n) {
+    return [fields, n](TDialog& d) {
+      const int result = test::Type(fields)(d);
+      ProgramAllocations::Arm(n);
+      return result;
+    };
+  }
+
   // Runs action with the nth allocation of the program's own code after it
   // began failing, for n = 1, 2, ... until one passes without a failure.
   // check looks at the program after each; returns how many were failed.
@@ -93,14 +103,7 @@ class FaultTest : public QObject {
     int started = 0;
     const long failed = AtEveryAllocation(
         [&](long n) {
-          // Armed once the dialog is answered: what fails is the start itself.
-          gui.Answer = [n](TDialog& d) {
-            d.SetDlgItemText(ID_FROM, "1");
-            d.SetDlgItemText(ID_TO, "3");
-            d.Press(IDOK);
-            ProgramAllocations::Arm(n);
-            return d.result();
-          };
+          gui.Answer = TypeThenFail({{ID_FROM, "1"}, {ID_TO, "3"}}, n);
           f.DispatchCommand(CM_MORPH);
         },
         [&](long n) {
@@ -129,13 +132,7 @@ class FaultTest : public QObject {
     const long failed = AtEveryAllocation(
         [&](long n) {
           gui.Messages.clear();
-          gui.Answer = [n](TDialog& d) {
-            d.SetDlgItemText(ID_X, "24");
-            d.SetDlgItemText(ID_Y, "20");
-            d.Press(IDOK);
-            ProgramAllocations::Arm(n);
-            return d.result();
-          };
+          gui.Answer = TypeThenFail({{ID_X, "24"}, {ID_Y, "20"}}, n);
           f.DispatchCommand(CM_RESOLUTION);
         },
         [&](long) {

@@ -18,6 +18,7 @@
 #include "app/MorphFrame.h"
 #include "app/ResultWindow.h"
 #include "app/ToolWnd.h"
+#include "image/qt/WindowOptionsDialog.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/UserInterface.h"
 
@@ -82,6 +83,15 @@ inline std::function<int(TDialog&)> Type(std::vector<std::pair<int, QString>> fi
     d.Press(IDOK);
     return d.result();
   };
+}
+
+// The window options at the picture's own size: stretching off, then "Set
+// normal resolution", then Ok.
+inline int AtOwnSize(TDialog& d) {
+  d.CheckDlgButton(ID_STRETCH, false);
+  d.Press(ID_NORMALRES);
+  d.Press(IDOK);
+  return d.result();
 }
 
 }  // namespace quelvane::test

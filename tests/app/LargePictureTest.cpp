@@ -83,12 +83,7 @@ class LargePictureTest : public QObject {
     QCOMPARE(v.horizontalScrollBar()->maximum(), 0);
 
     // At its own size ("Set normal resolution", stretching off).
-    gui.Answer = [](TDialog& d) {
-      d.CheckDlgButton(ID_STRETCH, false);
-      d.Press(ID_NORMALRES);
-      d.Press(IDOK);
-      return d.result();
-    };
+    gui.Answer = test::AtOwnSize;
     gui.Frame->DispatchCommand(CM_WINDOWOPTIONS);
     QCOMPARE(v.StretchToWindow, std::int16_t{0});
     QCOMPARE(v.ZoomWidth, std::int16_t{4096});

@@ -31,6 +31,20 @@ class RecoveryTest : public QObject {
     QTest::mouseClick(f.StartView->viewport(), Qt::RightButton, Qt::NoModifier, at);
   }
   static void GivePicture(TMorphFrame& f) { f.StartView->SetDib(std::make_unique<TDib24>(64, 48)); }
+  // The program keeping its copy in a directory of its own, with a picture
+  // in the Start view to click on.
+  struct TKept {
+    QTemporaryDir Dir;  // outlives the program, which unlocks it
+    test::Gui Gui;
+    TMorphFrame& F = *Gui.Frame;
+    QString Copy;
+    TKept() {
+      F.KeepRecovery(Dir.path(), Delay);
+      Copy = F.Recovery()->Path();
+      GivePicture(F);
+    }
+  };
+
   // What an earlier run left: faces.mrf as its recovery copy.
   void LeaveCopy(const QString& dir) const {
     QDir().mkpath(dir);
@@ -62,12 +76,9 @@ class RecoveryTest : public QObject {
   }
 
   void aChangeIsWrittenAfterTheDelay() {
-    QTemporaryDir dir;  // outlives the program, which unlocks it
-    test::Gui gui;
-    TMorphFrame& f = *gui.Frame;
-    f.KeepRecovery(dir.path(), Delay);
-    const QString copy = f.Recovery()->Path();
-    GivePicture(f);
+    TKept kept;
+    TMorphFrame& f = kept.F;
+    const QString& copy = kept.Copy;
     AddPoint(f, {20, 20});
     QVERIFY(!QFile::exists(copy));  // not before the delay
     QTRY_VERIFY(QFile::exists(copy));
@@ -85,15 +96,12 @@ class RecoveryTest : public QObject {
 
   // What ends the need for a copy, and what brings it back.
   void savedOrEmptiedProjectsKeepNoCopy() {
-    QTemporaryDir dir;  // outlives the program, which unlocks it
-    test::Gui gui;
-    TMorphFrame& f = *gui.Frame;
-    f.KeepRecovery(dir.path(), Delay);
-    const QString copy = f.Recovery()->Path();
-    GivePicture(f);
+    TKept kept;
+    TMorphFrame& f = kept.F;
+    const QString& copy = kept.Copy;
     AddPoint(f, {20, 20});
     QTRY_VERIFY(QFile::exists(copy));
-    gui.NextFile = dir.filePath("saved.mrf");
+    kept.Gui.NextFile = kept.Dir.filePath("saved.mrf");
     f.DispatchCommand(CM_FILESAVE);
     QVERIFY(!QFile::exists(copy));
     AddPoint(f, {40, 30});
@@ -105,10 +113,10 @@ class RecoveryTest : public QObject {
     AddPoint(f, {40, 30});
     QTRY_VERIFY(QFile::exists(copy));
     // A save that fails keeps the copy.
-    gui.NextFile = dir.filePath("no/such/dir/p.mrf");
+    kept.Gui.NextFile = kept.Dir.filePath("no/such/dir/p.mrf");
     f.DispatchCommand(CM_FILESAVE);
     QVERIFY(QFile::exists(copy));
-    gui.Answer = test::Type({});
+    kept.Gui.Answer = test::Type({});
     f.DispatchCommand(CM_FILENEW);
     QVERIFY(!QFile::exists(copy));
     AddPoint(f, {40, 30});
@@ -131,13 +139,10 @@ class RecoveryTest : public QObject {
   }
 
   void aCopyThatCantBeWrittenIsTriedAgain() {
-    QTemporaryDir dir;  // outlives the program, which unlocks it
-    test::Gui gui;
-    TMorphFrame& f = *gui.Frame;
-    f.KeepRecovery(dir.path(), Delay);
-    const QString copy = f.Recovery()->Path();
+    TKept kept;
+    TMorphFrame& f = kept.F;
+    const QString& copy = kept.Copy;
     QVERIFY(QDir().mkpath(copy));  // a directory where the file should go
-    GivePicture(f);
     AddPoint(f, {20, 20});
     QTest::qWait(3 * Delay);
     QVERIFY(!f.Recovery()->Flush());
