@@ -83,6 +83,7 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
       {CM_FILESAVE, [this] { CmFileSave(); }},
       {CM_FILESAVEAS, [this] { CmFileSave(); }},
       {CM_EXIT, [this] { CmExit(); }},
+      {CM_EXPORTVIDEO, [this] { CmExportVideo(); }},
       {CM_ABOUT, [this] { CmAbout(); }},
       {CM_HELPINDEX, [this] { CmHelpIndex(); }},
       {CM_MORPH, [this] { CmMorph(MODE_MORPH); }},

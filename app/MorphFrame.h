@@ -111,6 +111,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void CmAbout();
   void CmHelpIndex();
   void CmMorph(std::int16_t kind);
+  void CmExportVideo();
   void CmResolution();
   void CmPointSize();
   void CmColor(int command);
@@ -133,6 +134,11 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   std::map<int, std::function<void()>> CommandResponses;
   QPointer<QMdiSubWindow> LastActive;
   bool Tiled = false;
+  // The frames the last run was asked for, 0-based; From < 0: no run yet.
+  struct TRunFrames {
+    std::int16_t From = -1, To = -1;
+    std::string Dir;
+  } LastRun;
   std::unique_ptr<TRecoveryFile> Recovery_;
 };
 

@@ -143,14 +143,16 @@ void TMorphFrame::CmMorph(std::int16_t kind) {
   std::int16_t from = std::clamp<std::int16_t>(range.First, 1, n);
   std::int16_t to = std::clamp<std::int16_t>(range.Second, 1, n);
   if (to < from) to = from;
-  ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh,
-                              static_cast<std::int16_t>(from - 1), static_cast<std::int16_t>(to - 1), kind);
+  if (ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh,
+                                  static_cast<std::int16_t>(from - 1), static_cast<std::int16_t>(to - 1), kind))
+    LastRun = {static_cast<std::int16_t>(from - 1), static_cast<std::int16_t>(to - 1), ResultView->FrameDir()};
 }
 
 void TMorphFrame::GenerateOneFrame(std::int16_t frame, std::int16_t kind) {
   if (IsGenerating()) return;
-  ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, frame,
-                              frame, kind);
+  if (ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, frame,
+                                  frame, kind))
+    LastRun = {frame, frame, ResultView->FrameDir()};
 }
 
 void TMorphFrame::StopResultRun() { ResultView->StopGenerating(); }

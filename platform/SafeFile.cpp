@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <sys/types.h>
+
 #include <system_error>
 #include <utility>
 
@@ -119,6 +121,17 @@ bool TSafeFile::Write(const void* data, std::size_t size) {
   if (!File_ || Failed_) return false;
   if (size != 0 && std::fwrite(data, 1, size, File_) != size) Failed_ = true;
   return !Failed_;
+}
+
+std::int64_t TSafeFile::Seek(std::int64_t offset, int whence) {
+  if (!File_ || Failed_) return -1;
+  if (fseeko(File_, static_cast<off_t>(offset), whence) != 0) {
+    Failed_ = true;
+    return -1;
+  }
+  const off_t position = ftello(File_);
+  if (position < 0) Failed_ = true;
+  return position;
 }
 
 bool TSafeFile::Commit() {

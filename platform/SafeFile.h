@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -35,6 +36,10 @@ class TSafeFile : public TByteSink {
   // when the file can't be written.
   bool Open();
   bool Write(const void* data, std::size_t size) override;
+  // Moves the write position as fseek does (whence SEEK_SET, SEEK_CUR or
+  // SEEK_END), for writers that go back to fill in sizes; the new position,
+  // or -1 (and the file counts as failed) when it can't be moved.
+  std::int64_t Seek(std::int64_t offset, int whence);
   // Closes the file and moves it over the target; false (and no temporary
   // file left behind) when any write, the sync, the close or the rename failed.
   bool Commit();

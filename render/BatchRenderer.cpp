@@ -26,6 +26,8 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   outcome.Started = true;
   const TDib* background = job.Background && !job.Background->IsEmpty() ? job.Background : nullptr;
   const int total = job.To - job.From + 1;
+  TTargaFile targa;
+  TPictureFile& frameFile = job.FrameFile ? *job.FrameFile : targa;
 
   for (int frame = job.From; frame <= job.To; ++frame) {
     if (background) result.CopyResampled(*background);
@@ -45,12 +47,18 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
       for (auto& w : workers) w.join();
     }
     result.BitsChanged = 1;
-    const std::string path = FrameFileName(static_cast<std::int16_t>(frame), job.OutputDir);
-    if (job.WritingFile) job.WritingFile(path);
-    if (TTargaFile().Write(path, result)) {
-      ++outcome.FramesWritten;
-    } else {
-      ++outcome.FramesFailed;
+    if (job.WriteFrameFiles) {
+      const std::string path = FrameFileName(static_cast<std::int16_t>(frame), job.OutputDir, job.FrameExtension);
+      if (job.WritingFile) job.WritingFile(path);
+      if (frameFile.Write(path, result)) {
+        ++outcome.FramesWritten;
+      } else {
+        ++outcome.FramesFailed;
+      }
+    }
+    if (job.FrameDone && !job.FrameDone(result)) {
+      outcome.Stopped = true;
+      break;
     }
     if (job.Progress) job.Progress(frame - job.From + 1, total);
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "image/Dib.h"
+#include "image/PictureFile.h"
 #include "project/MorphMesh.h"
 #include "render/Modes.h"
 
@@ -23,6 +24,12 @@ struct TBatchJob {
   std::int16_t Kind = MODE_MORPH;
   int Threads = 1;
   std::string OutputDir;  // empty: the current directory
+  // The frame files' format and extension; null: Targa files, "%08d.tga".
+  TPictureFile* FrameFile = nullptr;
+  std::string FrameExtension = "tga";
+  bool WriteFrameFiles = true;
+  // Called with each finished frame, in order; false stops the run.
+  std::function<bool(const TDib24& frame)> FrameDone;
   // Called after each frame with the frames done and the frames in all.
   std::function<void(int done, int total)> Progress;
   // Called with each frame file's path before it is written.
@@ -33,10 +40,11 @@ struct TBatchResult {
   bool Started = false;   // false: missing picture, bad range or no memory
   int FramesWritten = 0;
   int FramesFailed = 0;   // frames whose file could not be written
+  bool Stopped = false;   // FrameDone asked to stop
 };
 
 // Draws every frame of the job into result (a black picture of the output
-// size to begin with) and writes it as "%08d.tga".
+// size to begin with) and writes it as "%08d.tga" (or as the job says).
 TBatchResult RenderFrames(const TBatchJob& job, TDib24& result);
 
 }  // namespace quelvane

@@ -6,9 +6,10 @@
 
 namespace quelvane {
 
-std::string FrameFileName(std::int16_t frame, const std::string& dir) {
-  char name[80];
-  std::snprintf(name, sizeof name, "%08d.tga", frame);
+std::string FrameFileName(std::int16_t frame, const std::string& dir, const std::string& extension) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%08d.", frame);
+  const std::string name = number + extension;
   if (dir.empty()) return name;
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }

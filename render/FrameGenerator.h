@@ -31,7 +31,7 @@ class TGeneratorHost {
 };
 
 // "%08d.tga", in dir when one is given.
-std::string FrameFileName(std::int16_t frame, const std::string& dir = "");
+std::string FrameFileName(std::int16_t frame, const std::string& dir = "", const std::string& extension = "tga");
 
 class TFrameGenerator {
  public:

@@ -28,6 +28,7 @@ constexpr int CM_ARRANGEICONS = 24335;
 constexpr int CM_TILECHILDREN = 24336;
 constexpr int CM_CASCADECHILDREN = 24337;
 constexpr int CM_EXIT = 24340;
+constexpr int CM_EXPORTVIDEO = 40;  // File, Export video: beyond the original
 
 constexpr unsigned WM_COMMAND = 0x0111;
 

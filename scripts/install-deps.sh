@@ -8,6 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
   qt6-base-dev
+  libpng-dev libjpeg62-turbo-dev libwebp-dev     # PNG, JPEG and WebP pictures
+  libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev  # videos
+  ffmpeg                 # ffprobe and ffmpeg check the videos in the tests
   python3-pil            # independent Targa reader for the tests
   xvfb xauth             # a real X server for the desktop test and the screenshot
   python3                # the icon and example scripts

@@ -12,6 +12,7 @@
 #include "image/BmpFile.h"
 #include "image/qt/QtDisplaySurface.h"
 #include "image/qt/WindowOptionsDialog.h"
+#include "imageio/PictureReader.h"
 #include "platform/MessageSink.h"
 #include "platform/qt/UserInterface.h"
 #include "resources/CommandIds.h"
@@ -194,6 +195,7 @@ void TPictureWindow::CmOpenPicture() {
   if (Host.IsGenerating()) return;
   TFileRequest request;
   request.Owner = this;
+  request.FiltersBefore = {QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)")};
   request.FilterName = QStringLiteral("Windows bitmap");
   request.Pattern = QStringLiteral("*.bmp");
   request.DefaultExtension = QStringLiteral("bmp");
@@ -204,9 +206,10 @@ void TPictureWindow::CmOpenPicture() {
 void TPictureWindow::LoadPicture(const QString& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   std::unique_ptr<TDib> picture;
+  // Bitmaps as always; PNG, JPEG and WebP files too, told by their content.
   // Without the memory to read it there is no picture: the window keeps its own.
   try {
-    picture = TBmpFile().Read(path.toStdString());
+    picture = TAnyPictureFile().Read(path.toStdString());
   } catch (const std::bad_alloc&) {
     MessageBox(MsgCantCreateBitmap);
   }

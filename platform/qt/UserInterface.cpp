@@ -35,8 +35,6 @@ bool TUserInterface::AskYesNo(const QString& text, const QString& caption) {
 
 namespace {
 
-QString Filter(const TFileRequest& r) { return r.FilterName + " (" + r.Pattern + ")"; }
-
 QString WithExtension(QString path, const TFileRequest& r) {
   if (!r.DefaultExtension.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += "." + r.DefaultExtension;
   return path;
@@ -44,9 +42,15 @@ QString WithExtension(QString path, const TFileRequest& r) {
 
 }  // namespace
 
+QString FileDialogFilter(const TFileRequest& r) {
+  QStringList filters = r.FiltersBefore;
+  filters << r.FilterName + " (" + r.Pattern + ")";
+  return filters.join(";;");
+}
+
 std::optional<QString> TUserInterface::AskOpenFile(const TFileRequest& request) {
   if (Hooks().OpenFile) return Hooks().OpenFile(request);
-  const QString path = QFileDialog::getOpenFileName(request.Owner, QString(), QString(), Filter(request));
+  const QString path = QFileDialog::getOpenFileName(request.Owner, QString(), QString(), FileDialogFilter(request));
   if (path.isEmpty()) return std::nullopt;
   return WithExtension(path, request);
 }
@@ -56,7 +60,7 @@ std::optional<QString> TUserInterface::AskSaveFile(const TFileRequest& request) 
   QFileDialog::Options options;
   if (!request.OverwritePrompt) options |= QFileDialog::DontConfirmOverwrite;
   const QString path =
-      QFileDialog::getSaveFileName(request.Owner, QString(), QString(), Filter(request), nullptr, options);
+      QFileDialog::getSaveFileName(request.Owner, QString(), QString(), FileDialogFilter(request), nullptr, options);
   if (path.isEmpty()) return std::nullopt;
   return WithExtension(path, request);
 }

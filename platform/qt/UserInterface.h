@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -23,7 +24,11 @@ struct TFileRequest {
   QString DefaultExtension;
   bool MustExist = true;        // open: the file and its path must exist
   bool OverwritePrompt = false;  // save
+  QStringList FiltersBefore;     // whole filters offered first, "Pictures (*.bmp *.png)"
 };
+
+// The file dialog's filter list: FiltersBefore, then "FilterName (Pattern)".
+QString FileDialogFilter(const TFileRequest& request);
 
 class TUserInterface {
  public:

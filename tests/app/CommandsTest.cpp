@@ -16,18 +16,7 @@ class CommandsTest : public QObject {
  private:
   const QString Examples = QStringLiteral(QUELVANE_EXAMPLES);
 
-  // The current directory for a test that writes frames there.
-  class InDirectory {
-   public:
-    InDirectory() : Home(QDir::currentPath()) { QDir::setCurrent(Dir.path()); }
-    ~InDirectory() { QDir::setCurrent(Home); }
-    QString File(const QString& name) const { return Dir.filePath(name); }
-    bool IsEmpty() const { return QDir(Dir.path()).isEmpty(); }
 
-   private:
-    QTemporaryDir Dir;
-    QString Home;
-  };
 
  private slots:
   void openingAProjectAdoptsItsFrames() {
@@ -148,7 +137,7 @@ class CommandsTest : public QObject {
 
   void morphFromToRunsOnTheTimerAndWritesTheFrames() {
     test::Gui gui;
-    InDirectory dir;
+    test::InDirectory dir;
     TMorphFrame& f = *gui.Frame;
     f.StartView->LoadPicture(Examples + "/start8.bmp");
     f.Client()->setActiveSubWindow(f.FinalView->SubWindow());
@@ -175,7 +164,7 @@ class CommandsTest : public QObject {
 
   void stopEndsARunAtOnce() {
     test::Gui gui;
-    InDirectory dir;
+    test::InDirectory dir;
     TMorphFrame& f = *gui.Frame;
     f.StartView->LoadPicture(Examples + "/start24.bmp");
     f.FinalView->LoadPicture(Examples + "/final24.bmp");

@@ -55,7 +55,7 @@ class FrameTest : public QObject {
     QTest::addColumn<QStringList>("items");
     QTest::newRow("File") << "&File"
                           << QStringList{"&New..=24329", "&Open...=24330", "&Save=24333", "Save &as...=24334", "-",
-                                         "Open Picture...=36", "-", "E&xit=24340"};
+                                         "Open Picture...=36", "Export &video...=40", "-", "E&xit=24340"};
     QTest::newRow("Animator") << "&Animator"
                               << QStringList{"&Morph From..To=2", "&Warp From..To=3", "Set &resolution...=10"};
     QTest::newRow("Config") << "&Config"

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QString>
@@ -74,6 +76,20 @@ class Gui {
   std::optional<TColor> NextColour;
   // Answers each dialog; unset: Cancel.
   std::function<int(TDialog&)> Answer;
+};
+
+// The current directory, a fresh one, for a test that writes frames there.
+class InDirectory {
+ public:
+  InDirectory() : Home(QDir::currentPath()) { QDir::setCurrent(Dir.path()); }
+  ~InDirectory() { QDir::setCurrent(Home); }
+  QString File(const QString& name) const { return Dir.filePath(name); }
+  bool IsEmpty() const { return QDir(Dir.path()).isEmpty(); }
+  QStringList Files() const { return QDir(Dir.path()).entryList(QDir::Files); }
+
+ private:
+  QTemporaryDir Dir;
+  QString Home;
 };
 
 // Ok with the given texts in the given controls.

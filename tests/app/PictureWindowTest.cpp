@@ -45,6 +45,9 @@ class PictureWindowTest : public QObject {
     QCOMPARE(gui.Requests[0].FilterName, QStringLiteral("Windows bitmap"));
     QCOMPARE(gui.Requests[0].Pattern, QStringLiteral("*.bmp"));
     QCOMPARE(gui.Requests[0].DefaultExtension, QStringLiteral("bmp"));
+    // The other formats are offered first, bitmaps among them.
+    QCOMPARE(FileDialogFilter(gui.Requests[0]),
+             QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg);;Windows bitmap (*.bmp)"));
     QVERIFY(start.Dib);
     QCOMPARE(start.Dib->Width(), std::int16_t{640});
     QVERIFY(!gui.Frame->FinalView->Dib);
@@ -73,6 +76,25 @@ class PictureWindowTest : public QObject {
     QCOMPARE(gui.Messages, (QStringList{"Can't open the bitmap file", "Couldn't create a bitmap from the file"}));
     QCOMPARE(gui.Captions, (QStringList{"", ""}));
     QCOMPARE(gui.Frame->StartView->Dib.get(), before);
+  }
+
+  void pngAndJpegFilesOpenAsTheirPixelsAndDamagedOnesAreRefused() {
+    test::Gui gui;
+    const QString data = QStringLiteral(QUELVANE_TEST_DATA);
+    Open(gui, data + "/pngsuite/basn6a16.png");
+    const TDib* png = gui.Frame->StartView->Dib.get();
+    QVERIFY(png);
+    QCOMPARE(png->BitCount(), std::int16_t{24});
+    QCOMPARE(png->Width(), std::int16_t{32});
+    // A photo stored turned a quarter comes out upright: 32 wide, 24 high.
+    Open(gui, data + "/exif/orientation-6.jpg");
+    const TDib* jpeg = gui.Frame->StartView->Dib.get();
+    QVERIFY(jpeg && jpeg != png);
+    QCOMPARE(jpeg->Width(), std::int16_t{32});
+    QCOMPARE(jpeg->Height(), std::int16_t{24});
+    Open(gui, data + "/png-damaged/badcrc.png");
+    QCOMPARE(gui.Messages, (QStringList{"Couldn't create a bitmap from the file"}));
+    QCOMPARE(gui.Frame->StartView->Dib.get(), jpeg);
   }
 
   void cancellingOrBeingBusyOpensNothing() {

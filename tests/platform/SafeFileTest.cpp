@@ -81,6 +81,31 @@ TEST(SafeFile, AnUncommittedFileIsDiscarded) {
   EXPECT_EQ(FilesIn(dir.Path), 0u);
 }
 
+TEST(SafeFile, SeeksBackToFillInBytesAndFailsTheFileOnABadSeek) {
+  TempDir dir;
+  {
+    TSafeFile file(dir / "f");
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write("abcdef", 6));
+    EXPECT_EQ(file.Seek(1, SEEK_SET), 1);
+    ASSERT_TRUE(file.Write("XY", 2));
+    EXPECT_EQ(file.Seek(-1, SEEK_CUR), 2);
+    ASSERT_TRUE(file.Write("Z", 1));
+    EXPECT_EQ(file.Seek(0, SEEK_END), 6);
+    ASSERT_TRUE(file.Write("!", 1));
+    ASSERT_TRUE(file.Commit());
+  }
+  EXPECT_EQ(ReadFile(dir / "f"), "aXZdef!");
+  TSafeFile bad(dir / "g");
+  ASSERT_TRUE(bad.Open());
+  ASSERT_TRUE(bad.Write("abc", 3));
+  EXPECT_EQ(bad.Seek(-10, SEEK_SET), -1);
+  EXPECT_FALSE(bad.Write("d", 1));
+  EXPECT_FALSE(bad.Commit());
+  EXPECT_FALSE(std::filesystem::exists(dir / "g"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path), {}), 1);
+}
+
 TEST(SafeFile, CannotOpenInAMissingDirectoryOrOverADirectory) {
   TempDir dir;
   TSafeFile missing(dir / "no/such/dir/a.bin");

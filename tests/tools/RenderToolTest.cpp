@@ -1,6 +1,4 @@
 // The batch renderer as a script would run it.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include "tests/support/TestNames.h"
@@ -13,6 +11,7 @@
 
 #include "tests/support/BitmapBytes.h"
 #include "tests/support/TestFiles.h"
+#include "tests/tools/ToolRunner.h"
 
 namespace quelvane {
 namespace {
@@ -20,37 +19,11 @@ namespace {
 using test::ReadFile;
 using test::TempDir;
 
-struct Outcome {
-  int Status = -1;
-  std::string Errors;
-};
+using test::Outcome;
+using test::RunTool;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-Outcome RunTool(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string command = "cd " + Quote(dir.Path.string()) + " && " + Quote(QUELVANE_RENDER_TOOL);
-  for (const auto& a : args) command += " " + Quote(a);
-  command += " 2>" + Quote(dir / "stderr.txt") + " >/dev/null </dev/null";
-  const int raw = std::system(command.c_str());
-  Outcome o;
-  o.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  o.Errors = ReadFile(dir / "stderr.txt");
-  std::filesystem::remove(dir / "stderr.txt");
-  return o;
-}
-
-const std::string Examples = QUELVANE_EXAMPLES;
-
-std::vector<std::string> ExampleArgs(std::vector<std::string> more) {
-  std::vector<std::string> args = {"-s", Examples + "/start24.bmp", "-f", Examples + "/final24.bmp"};
-  args.insert(args.end(), more.begin(), more.end());
-  args.push_back(Examples + "/faces.mrf");
-  return args;
-}
+using test::ExampleArgs;
+using test::Examples;
 
 TEST(RenderTool, RendersTheExampleTheSameForOneAndSixteenThreads) {
   TempDir dir;
@@ -105,11 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"size without height", ExampleArgs({"--size", "320x"})},
                       UsageCase{"zero size", ExampleArgs({"--size", "0x200"})},
                       UsageCase{"size in words", ExampleArgs({"--size", "big"})},
-                      UsageCase{"zero threads", ExampleArgs({"-j", "0"})}),
+                      UsageCase{"zero threads", ExampleArgs({"-j", "0"})},
+                      UsageCase{"video of unknown kind", ExampleArgs({"--video", "out.avi"})},
+                      UsageCase{"no frames and no video", ExampleArgs({"--no-frames"})},
+                      UsageCase{"zero frame rate", ExampleArgs({"--video", "out.mp4", "--fps", "0"})},
+                      UsageCase{"unknown frame format", ExampleArgs({"--frame-format", "jpg"})}),
     test::NameByWhat());
 
 TEST(RenderTool, NamesTheFileThatCantBeUsed) {
+  const std::string BmpReason = "not a Windows bitmap this program reads (40-byte header, 1, 4, 8 or 24 bits, uncompressed)";
   TempDir dir;
+  test::WriteFile(dir / "cut.png", "\x89PNG\r\n\x1a\n\x00\x00");
   test::WriteFile(dir / "bad.bmp", "BMnot really a bitmap");
   test::WriteFile(dir / "bad.mrf", "MRF\x01");
   test::WriteFile(dir / "hostile.bmp", test::HostileBmp());
@@ -120,15 +99,17 @@ TEST(RenderTool, NamesTheFileThatCantBeUsed) {
   } cases[] = {
       {{"-s", "missing.bmp", "-f", final, Examples + "/faces.mrf"}, "quelvane-render: missing.bmp: Can't open the bitmap file\n"},
       {{"-s", start, "-f", "bad.bmp", Examples + "/faces.mrf"},
-       "quelvane-render: bad.bmp: Couldn't create a bitmap from the file\n"},
+       "quelvane-render: bad.bmp: Couldn't create a bitmap from the file: " + BmpReason + "\n"},
       {{"-s", start, "-f", final, "-b", "bad.bmp", Examples + "/faces.mrf"},
-       "quelvane-render: bad.bmp: Couldn't create a bitmap from the file\n"},
+       "quelvane-render: bad.bmp: Couldn't create a bitmap from the file: " + BmpReason + "\n"},
       {{"-s", "hostile.bmp", "-f", final, Examples + "/faces.mrf"},
-       "quelvane-render: hostile.bmp: Couldn't create a bitmap from the file\n"},
+       "quelvane-render: hostile.bmp: Couldn't create a bitmap from the file: " + BmpReason + "\n"},
       {{"-s", start, "-f", final, "bad.mrf"},
        "quelvane-render: bad.mrf: not a valid project file: the file ends after 4 of at least 9 bytes\n"},
       {{"-s", start, "-f", final, "missing.mrf"},
        "quelvane-render: missing.mrf: not a valid project file: the file can't be opened\n"},
+      {{"-s", "cut.png", "-f", final, Examples + "/faces.mrf"},
+       "quelvane-render: cut.png: Couldn't create a bitmap from the file: PNG: the file ends early\n"},
   };
   for (const Case& c : cases) {
     const Outcome o = RunTool(dir, c.args);

@@ -4,13 +4,19 @@
 #include <iostream>
 #include <memory>
 #include <thread>
+#include <vector>
+#include <cstring>
 
 #include "image/BmpFile.h"
+#include "imageio/PictureReader.h"
+#include "imageio/PngFile.h"
 #include "platform/MessageSink.h"
 #include "project/MorphMesh.h"
 #include "render/BatchRenderer.h"
+#include "render/TargaFile.h"
 #include "tools/cli/Arguments.h"
 #include "tools/quelvane-render/ProgressBar.h"
+#include "video/VideoWriter.h"
 
 namespace quelvane {
 namespace {
@@ -43,12 +49,12 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 }
 
 bool TRenderCommand::Parse(int argc, char** argv, int& status) {
-  CLI::App app{"Renders the frames of a morph or warp project as %08d.tga files.", Name};
+  CLI::App app{"Renders the frames of a morph or warp project as %08d.tga files, and a video if asked.", Name};
   AddVersionFlag(app);
   TRenderOptions& o = Options;
   std::string size = std::to_string(DEFAULT_OUTPUT_WIDTH) + "x" + std::to_string(DEFAULT_OUTPUT_HEIGHT);
   app.add_option("PROJECT.mrf", o.Project, "the project file")->required();
-  app.add_option("-s,--start", o.Start, "Start picture (Windows bitmap), required")->required();
+  app.add_option("-s,--start", o.Start, "Start picture (Windows bitmap, PNG, JPEG or WebP), required")->required();
   app.add_option("-f,--final", o.Final, "Final picture, required")->required();
   app.add_option("-b,--background", o.Background, "Background picture");
   app.add_flag("--warp", o.Warp, "warp from the Start picture only (default: morph)");
@@ -58,13 +64,31 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   app.add_option("-o,--out", o.OutputDir, "where frames are written (default: the current directory)");
   app.add_option("-j,--threads", o.Threads, "worker threads (default: all cores)")->check(CLI::PositiveNumber);
   app.add_flag("-q,--quiet", o.Quiet, "no progress output");
+  app.add_option("--video", o.Video, "also write the frames to a video: .mp4 (H.264), .webm (VP9) or .gif");
+  app.add_option("--fps", o.Fps, "the video's frames per second (default 10)")->check(CLI::Range(1, 240));
+  app.add_flag("--ping-pong", o.PingPong, "the video runs back again, from the last but one frame to the second");
+  app.add_flag("--no-frames", o.NoFrames, "write no frame files, only the video");
+  app.add_option("--frame-format", o.FrameFormat, "the frame files' format: tga (default), png or bmp")
+      ->check(CLI::IsMember({"tga", "png", "bmp"}));
   if (!ParseArguments(app, argc, argv, status)) return false;
   if (!ParseSize(size, o.Width, o.Height)) {
-    std::cerr << Name << ": --size: expected two positive numbers as WxH, not '" << size << "'\n";
-    status = ExitUsage;
+    status = Usage("--size: expected two positive numbers as WxH, not '" + size + "'");
+    return false;
+  }
+  if (!o.Video.empty() && VideoFormatOf(o.Video) == TVideoFormat::Unknown) {
+    status = Usage("--video: the file's name must end in .mp4, .webm or .gif, not '" + o.Video + "'");
+    return false;
+  }
+  if (o.NoFrames && o.Video.empty()) {
+    status = Usage("--no-frames: without --video nothing would be written");
     return false;
   }
   return true;
+}
+
+int TRenderCommand::Usage(const std::string& text) {
+  std::cerr << Name << ": " << text << '\n';
+  return ExitUsage;
 }
 
 int TRenderCommand::Fail(const std::string& subject, const std::string& text, int status) {
@@ -75,8 +99,10 @@ int TRenderCommand::Fail(const std::string& subject, const std::string& text, in
 int TRenderCommand::Run() {
   TConsoleSink sink;
   auto read = [&](const std::string& path) -> std::unique_ptr<TDib> {
-    sink.Subject = path;
-    return TBmpFile().Read(path);
+    TPictureLoad load = LoadPicture(path);
+    if (!load.Opened) Fail(path, MsgCantOpenBitmap);
+    else if (!load.Picture) Fail(path, std::string(MsgCantCreateBitmap) + ": " + load.Reason);
+    return std::move(load.Picture);
   };
   const auto start = read(Options.Start);
   if (!start) return ExitFailed;
@@ -111,6 +137,22 @@ int TRenderCommand::Run() {
   if (result.IsEmpty()) return Fail(std::to_string(Options.Width) + "x" + std::to_string(Options.Height),
                                     "not enough memory for the output picture");
 
+  // The video is started first: one that can't be written stops the run
+  // before anything is rendered.
+  std::unique_ptr<TVideoWriter> video;
+  if (!Options.Video.empty()) {
+    video = std::make_unique<TVideoWriter>();
+    if (!video->Open(Options.Video, Options.Width, Options.Height, Options.Fps))
+      return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + video->Error());
+  }
+  // Ping-pong runs the frames between the first and the last back again.
+  std::vector<std::unique_ptr<TDib24>> returning;
+  int frameIndex = 0;
+  const int frameCount = to - from + 1;
+
+  TTargaFile targa;
+  TPngFile png;
+  TBmpFile bmp;
   TBatchJob job;
   job.Start = start.get();
   job.Final = final.get();
@@ -121,12 +163,39 @@ int TRenderCommand::Run() {
   job.Kind = Options.Warp ? MODE_WARP : MODE_MORPH;
   job.Threads = Options.Threads ? Options.Threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   job.OutputDir = Options.OutputDir;
+  job.WriteFrameFiles = !Options.NoFrames;
+  job.FrameExtension = Options.FrameFormat;
+  job.FrameFile = Options.FrameFormat == "png" ? static_cast<TPictureFile*>(&png)
+                  : Options.FrameFormat == "bmp" ? static_cast<TPictureFile*>(&bmp)
+                                                 : &targa;
+  if (video) {
+    job.FrameDone = [&](const TDib24& frame) {
+      const int index = frameIndex++;
+      if (Options.PingPong && index > 0 && index < frameCount - 1) {
+        auto copy = std::make_unique<TDib24>(frame.Width(), frame.Height());
+        if (copy->IsEmpty()) return false;
+        std::memcpy(copy->Bits, frame.Bits, static_cast<std::size_t>(frame.RowBytes) * frame.Height());
+        returning.push_back(std::move(copy));
+      }
+      return video->AddFrame(frame);
+    };
+  }
   TProgressBar progress(std::cerr, !Options.Quiet && TProgressBar::IsTerminal(2));
   job.Progress = [&](int done, int total) { progress.Update(done, total); };
   job.WritingFile = [&](const std::string& path) { sink.Subject = path; };
   const TBatchResult r = RenderFrames(job, result);
   progress.Finish();
   if (!r.Started) return Fail(Options.Project, "the frames could not be set up (not enough memory)");
+  if (video) {
+    bool written = !r.Stopped;
+    for (auto it = returning.rbegin(); written && it != returning.rend(); ++it) written = video->AddFrame(**it);
+    if (written) written = video->Finish();
+    if (!written) {
+      const std::string why = video->Error().empty() ? "not enough memory" : video->Error();
+      video.reset();  // the unfinished file goes
+      return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + why);
+    }
+  }
   return r.FramesFailed ? ExitFailed : ExitOk;
 }
 

@@ -23,7 +23,13 @@ struct TRenderOptions {
   std::string OutputDir;
   int Threads = 0;  // 0: every core
   bool Quiet = false;
+  std::string Video;           // empty: no video
+  int Fps = 10;
+  bool PingPong = false;       // the video runs back from the last but one frame to the second
+  bool NoFrames = false;       // no frame files
+  std::string FrameFormat = "tga";  // tga, png or bmp
 };
+
 
 // Exit statuses.
 constexpr int ExitOk = 0;
@@ -43,6 +49,7 @@ class TRenderCommand {
 
  private:
   int Fail(const std::string& subject, const std::string& text, int status = ExitFailed);
+  int Usage(const std::string& text);
 };
 
 // "320x200" into width and height, both 1 .. 32767.

@@ -1,0 +1,113 @@
+// The one entry for pictures of any format: chosen by the first bytes, the
+// same picture as a bitmap of the same pixels, the messages of the bitmap
+// reader.
+#include "imageio/PictureReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "image/BmpFile.h"
+#include "imageio/PngFile.h"
+#include "tests/imageio/ImageioFixture.h"
+#include "tests/support/BitmapBytes.h"
+
+namespace quelvane {
+namespace {
+
+using test::DataPath;
+using test::ReadFile;
+using test::TempDir;
+
+TEST(PictureReader, TellsTheFormatByTheFirstBytes) {
+  struct Case {
+    std::string Head;
+    TPictureFormat Format;
+  };
+  const Case cases[] = {
+      {"BM\x36\x00", TPictureFormat::Bmp},
+      {"\x89PNG\r\n\x1a\n", TPictureFormat::Png},
+      {"\x89PNG\r\n\x1a", TPictureFormat::Unknown},  // cut signature
+      {"\xFF\xD8\xFF\xE0", TPictureFormat::Jpeg},
+      {"\xFF\xD8", TPictureFormat::Unknown},
+      {std::string("RIFF\x10\x00\x00\x00WEBPVP8 ", 16), TPictureFormat::WebP},
+      {std::string("RIFF\x10\x00\x00\x00WAVEfmt ", 16), TPictureFormat::Unknown},
+      {"GIF89a", TPictureFormat::Unknown},
+      {"", TPictureFormat::Unknown},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatOfFile(c.Head), c.Format) << c.Head;
+}
+
+TEST(PictureReader, ReadsByContentWhateverTheName) {
+  TempDir dir;
+  const std::string png = ReadFile(DataPath("pngsuite/basn2c08.png"));
+  test::WriteFile(dir / "looks-like.bmp", png);
+  const TPictureLoad load = LoadPicture(dir / "looks-like.bmp");
+  ASSERT_TRUE(load.Picture) << load.Reason;
+  EXPECT_TRUE(test::SamePixels(*load.Picture, *test::ReadBmp(DataPath("pngsuite/expected/basn2c08.bmp"))));
+}
+
+TEST(PictureReader, GivesABitmapTheSameObjectAsTheBitmapReader) {
+  test::BmpLayout layout;
+  layout.Width = 3;
+  layout.Height = 2;
+  layout.Bits = 8;
+  layout.ClrUsed = 4;
+  layout.Table = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+  layout.Rows = std::string("\x00\x01\x02\x00\x03\x02\x01\x00", 8);
+  TempDir dir;
+  test::WriteFile(dir / "p.bmp", test::MakeBmp(layout));
+  const TPictureLoad load = LoadPicture(dir / "p.bmp");
+  ASSERT_TRUE(load.Picture) << load.Reason;
+  const auto direct = test::ReadBmp(dir / "p.bmp");
+  // An 8-bit bitmap stays an 8-bit picture with its colour table.
+  EXPECT_EQ(load.Picture->BitCount(), 8);
+  ASSERT_EQ(load.Picture->Block().Size, direct->Block().Size);
+  EXPECT_EQ(0, std::memcmp(load.Picture->Block().Data.get(), direct->Block().Data.get(), direct->Block().Size));
+}
+
+TEST(PictureReader, APngIsTheSamePictureAsA24BitBitmapOfItsPixels) {
+  // The 24-bit bitmap reader's picture is the one every PNG must equal,
+  // header and all: the frames drawn from them then agree byte for byte.
+  const auto bmp = test::ReadBmp(DataPath("pngsuite/expected/basn6a08.bmp"));
+  TempDir dir;
+  test::WriteFile(dir / "a.png", ReadFile(DataPath("pngsuite/basn6a08.png")));
+  const TPictureLoad png = LoadPicture(dir / "a.png");
+  ASSERT_TRUE(png.Picture && bmp);
+  EXPECT_NE(dynamic_cast<TDib24*>(png.Picture.get()), nullptr);
+  EXPECT_EQ(png.Picture->RowBytes, bmp->RowBytes);
+  EXPECT_EQ(png.Picture->Bits - reinterpret_cast<std::uint8_t*>(png.Picture->Info),
+            bmp->Bits - reinterpret_cast<std::uint8_t*>(bmp->Info));
+  EXPECT_TRUE(test::SamePixels(*png.Picture, *bmp));
+}
+
+TEST(PictureReader, ShowsTheBitmapReadersMessages) {
+  TempDir dir;
+  test::WriteFile(dir / "cut.png", ReadFile(DataPath("pngsuite/basn2c08.png")).substr(0, 60));
+  test::WriteFile(dir / "text.png", "hello");
+  test::WriteFile(dir / "cut.jpg", ReadFile(DataPath("jpeg/testorig.jpg")).substr(0, 900));
+  struct Case {
+    std::string Path;
+    const char* Message;
+    const char* ReasonHas;
+  };
+  const Case cases[] = {
+      {dir / "missing.png", MsgCantOpenBitmap, ""},
+      {dir.Path.string(), MsgCantOpenBitmap, ""},
+      {dir / "cut.png", MsgCantCreateBitmap, "PNG: "},
+      {dir / "cut.jpg", MsgCantCreateBitmap, "JPEG: "},
+      {dir / "text.png", MsgCantCreateBitmap, "not a Windows bitmap, PNG, JPEG or WebP file"},
+  };
+  for (const Case& c : cases) {
+    test::CollectingSink sink;
+    EXPECT_EQ(TAnyPictureFile().Read(c.Path), nullptr) << c.Path;
+    ASSERT_EQ(sink.Texts.size(), 1u) << c.Path;
+    EXPECT_EQ(sink.Texts[0], c.Message) << c.Path;
+    const TPictureLoad load = LoadPicture(c.Path);
+    EXPECT_EQ(load.Opened, c.Message == MsgCantCreateBitmap) << c.Path;
+    EXPECT_NE(load.Reason.find(c.ReasonHas), std::string::npos) << c.Path << ": " << load.Reason;
+  }
+}
+
+}  // namespace
+}  // namespace quelvane
