@@ -39,13 +39,15 @@
 #include "tests/support/MeshBuilder.h"
 
 namespace quelvane {
-namespace {
 
+// A number from the environment, or fallback.
 long long Setting(const char* name, long long fallback) {
   bool ok = false;
   const long long v = qEnvironmentVariable(name).toLongLong(&ok);
   return ok ? v : fallback;
 }
+
+namespace {
 
 QByteArray Bytes(const QString& path) {
   QFile f(path);
@@ -412,5 +414,17 @@ class SoakTest : public QObject {
 
 }  // namespace quelvane
 
-QTEST_MAIN(quelvane::SoakTest)
+// QTEST_MAIN, with QtTest's watchdog (five minutes a test function by
+// default) moved past the soak's own length.
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+    qputenv("QTEST_FUNCTION_TIMEOUT",
+            QByteArray::number((quelvane::Setting("QUELVANE_SOAK_SECONDS", 60) + 600) * 1000));
+  QApplication app(argc, argv);
+  app.setAttribute(Qt::AA_Use96Dpi, true);
+  quelvane::SoakTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "SoakTest.moc"
