@@ -16,8 +16,7 @@ void TMorphFrame::KeepRecovery(const QString& directory, int delayMs) {
   const auto empty = TMorphMesh::Create(nullptr, InitialFrames);
   auto recovery = std::make_unique<TRecoveryFile>(
       directory, [this] { return Mesh ? Mesh->Serialize() : std::string(); },
-      [this](const std::string& path) { return Mesh && Mesh->Save(path); }, empty ? empty->Serialize() : "",
-      delayMs);
+      [this](const std::string& path) { return Mesh && Mesh->Save(path); }, empty ? empty->Serialize() : "", delayMs);
   if (!recovery->Acquire()) return;
   Recovery_ = std::move(recovery);
   if (Recovery_->Found()) {

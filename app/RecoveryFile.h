@@ -34,8 +34,7 @@ class TRecoveryFile : public QObject {
   // a file and tells whether it is complete. baseline: the bytes that need no
   // keeping (the project as the program started with it).
   TRecoveryFile(QString directory, std::function<std::string()> project,
-                std::function<bool(const std::string& path)> write, std::string baseline,
-                int delayMs = DefaultDelayMs);
+                std::function<bool(const std::string& path)> write, std::string baseline, int delayMs = DefaultDelayMs);
   // A clean exit: the copy goes.
   ~TRecoveryFile() override;
 

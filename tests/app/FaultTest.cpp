@@ -13,8 +13,8 @@
 #include <functional>
 
 #include "image/BmpFile.h"
-#include "render/TargaFile.h"
 #include "platform/qt/HelpViewer.h"
+#include "render/TargaFile.h"
 #include "tests/app/GuiFixture.h"
 #include "tests/app/ProgramAllocations.h"
 

@@ -76,8 +76,8 @@ class LargePictureTest : public QObject {
     const struct {
       QPoint At;
       TRgb Colour;
-    } quadrants[] = {{{w / 4, h / 4}, Red}, {{3 * w / 4, h / 4}, Green}, {{w / 4, 3 * h / 4}, Blue},
-                     {{3 * w / 4, 3 * h / 4}, Grey}};
+    } quadrants[] = {
+        {{w / 4, h / 4}, Red}, {{3 * w / 4, h / 4}, Green}, {{w / 4, 3 * h / 4}, Blue}, {{3 * w / 4, 3 * h / 4}, Grey}};
     for (const auto& q : quadrants)
       QVERIFY2(Near(shown.pixel(q.At), q.Colour), qPrintable(Describe(shown.pixel(q.At))));
     QCOMPARE(v.horizontalScrollBar()->maximum(), 0);

@@ -94,9 +94,7 @@ bool ProgramAllocations::Injected() { return Failed.load(); }
 using quelvane::test::AllocateOrThrow;
 
 [[gnu::noinline]] void* operator new(std::size_t size) { return AllocateOrThrow(size, __builtin_return_address(0)); }
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-  return AllocateOrThrow(size, __builtin_return_address(0));
-}
+[[gnu::noinline]] void* operator new[](std::size_t size) { return AllocateOrThrow(size, __builtin_return_address(0)); }
 [[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   bool refused = false;
   return quelvane::test::Allocate(size, __builtin_return_address(0), refused);

@@ -222,9 +222,9 @@ class SoakTest : public QObject {
     } else if (e < 40) {
       QTest::keyClick(AnyView()->viewport(), Qt::Key_Delete);
     } else if (e < 52) {
-      static const int buttons[] = {ID_MORPHBUTTON,  ID_WARPBUTTON,        ID_PLAYBUTTON,     ID_NEXTBUTTON,
-                                    ID_PREVBUTTON,   ID_INTERPOLATEBUTTON, ID_SETFRAMEBUTTON, ID_PLAYBUTTON,
-                                    ID_NEXTBUTTON,   ID_SETFRAMEBUTTON};
+      static const int buttons[] = {ID_MORPHBUTTON, ID_WARPBUTTON,        ID_PLAYBUTTON,     ID_NEXTBUTTON,
+                                    ID_PREVBUTTON,  ID_INTERPOLATEBUTTON, ID_SETFRAMEBUTTON, ID_PLAYBUTTON,
+                                    ID_NEXTBUTTON,  ID_SETFRAMEBUTTON};
       // Stop ends the run too: pressed now and then, so runs last a while.
       const int id = Chance(3) ? ID_STOPBUTTON : buttons[Random(10)];
       QTest::mouseClick(tools.Button(id), Qt::LeftButton);
@@ -234,8 +234,9 @@ class SoakTest : public QObject {
     } else if (e < 63) {
       TPictureWindow* target = Chance(50) ? static_cast<TPictureWindow*>(AnyView()) : F->ActiveChild();
       if (Chance(95)) {
-        PostMessage(target, WM_PLAY, 0, MakeLong(static_cast<std::uint16_t>(Random(F->FrameCount())),
-                                                 static_cast<std::uint16_t>(Random(F->FrameCount()))));
+        PostMessage(target, WM_PLAY, 0,
+                    MakeLong(static_cast<std::uint16_t>(Random(F->FrameCount())),
+                             static_cast<std::uint16_t>(Random(F->FrameCount()))));
       } else {
         PostMessage(Chance(50) ? static_cast<QObject*>(target) : F, WM_STOP);
       }
@@ -243,15 +244,16 @@ class SoakTest : public QObject {
       QWidget* windows[] = {F->StartView, F->FinalView, F->BackgroundView, F->ResultView};
       Activate(windows[Random(4)]);
     } else if (e < 73) {
-      PostMessage(F, WM_INTERPOLATE, 0, MakeLong(static_cast<std::uint16_t>(Random(F->FrameCount())),
-                                                 static_cast<std::uint16_t>(Random(F->FrameCount()))));
+      PostMessage(F, WM_INTERPOLATE, 0,
+                  MakeLong(static_cast<std::uint16_t>(Random(F->FrameCount())),
+                           static_cast<std::uint16_t>(Random(F->FrameCount()))));
     } else if (e < 75) {
       QTest::keyClick(AnyView()->viewport(), 'n');  // the accelerator for New
     } else if (e < 87) {
-      static const int commands[] = {CM_FILENEW,       CM_FILEOPEN,  CM_FILESAVE,   CM_OPENPICTURE, CM_OPENPICTURE,
-                                     CM_RESOLUTION,    CM_MORPH,     CM_MORPH,      CM_WARP,        CM_WINDOWOPTIONS,
-                                     CM_POINTSIZE,     CM_LINECOLOR, CM_SELCOLOR,   CM_TILECHILDREN, CM_FILEOPEN,
-                                     CM_CASCADECHILDREN};
+      static const int commands[] = {CM_FILENEW,     CM_FILEOPEN,      CM_FILESAVE,  CM_OPENPICTURE,
+                                     CM_OPENPICTURE, CM_RESOLUTION,    CM_MORPH,     CM_MORPH,
+                                     CM_WARP,        CM_WINDOWOPTIONS, CM_POINTSIZE, CM_LINECOLOR,
+                                     CM_SELCOLOR,    CM_TILECHILDREN,  CM_FILEOPEN,  CM_CASCADECHILDREN};
       F->DispatchCommand(commands[Random(16)]);
     } else if (!F->IsGenerating() && Chance(40)) {
       // Keeps the generator busy: most of the time a run is going.
@@ -280,17 +282,30 @@ class SoakTest : public QObject {
       const QString dir = Work.filePath(QStringLiteral("render%1").arg(job++));
       const QString project = dir + ".mrf";
       QFile out(project);
-      if (!out.open(QIODevice::WriteOnly) ||
-          out.write(key.Project.data(), static_cast<qint64>(key.Project.size())) !=
-              static_cast<qint64>(key.Project.size())) {
+      if (!out.open(QIODevice::WriteOnly) || out.write(key.Project.data(), static_cast<qint64>(key.Project.size())) !=
+                                                 static_cast<qint64>(key.Project.size())) {
         Faults << "can't write " + project;
         continue;
       }
       out.close();
-      QStringList args{"-q", "-s", Examples + "/start24.bmp", "-f", Examples + "/final8.bmp", "-b",
-                       Examples + "/final24.bmp", "--size", QStringLiteral("%1x%2").arg(key.Width).arg(key.Height),
-                       "--from", QString::number(frames.begin()->first + 1), "--to",
-                       QString::number(frames.rbegin()->first + 1), "-j", "1", "-o", dir, project};
+      QStringList args{"-q",
+                       "-s",
+                       Examples + "/start24.bmp",
+                       "-f",
+                       Examples + "/final8.bmp",
+                       "-b",
+                       Examples + "/final24.bmp",
+                       "--size",
+                       QStringLiteral("%1x%2").arg(key.Width).arg(key.Height),
+                       "--from",
+                       QString::number(frames.begin()->first + 1),
+                       "--to",
+                       QString::number(frames.rbegin()->first + 1),
+                       "-j",
+                       "1",
+                       "-o",
+                       dir,
+                       project};
       if (key.Kind == MODE_WARP) args.prepend("--warp");
       QProcess render;
       render.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -399,10 +414,11 @@ class SoakTest : public QObject {
     int finished = 0;
     for (const TRun& run : Runs) finished += static_cast<int>(run.Finished.size());
     const int compared = Compare();
-    std::printf("soak: seed %lld, %lld events in %.1f s, %zu runs, %d frames finished, %d compared with "
-                "quelvane-render, %lld messages\n",
-                Setting("QUELVANE_SOAK_SEED", 1), events, elapsed, Runs.size(), finished, compared,
-                static_cast<long long>(gui.Messages.size()));
+    std::printf(
+        "soak: seed %lld, %lld events in %.1f s, %zu runs, %d frames finished, %d compared with "
+        "quelvane-render, %lld messages\n",
+        Setting("QUELVANE_SOAK_SEED", 1), events, elapsed, Runs.size(), finished, compared,
+        static_cast<long long>(gui.Messages.size()));
     std::fflush(stdout);
     QDir::setCurrent(home);
     QVERIFY2(Faults.isEmpty(), qPrintable(Faults.join('\n')));
