@@ -15,6 +15,14 @@ TFrameView::TFrameView(TViewHost& frame, const char* name, QWidget* parent)
     : TAnimWindow(frame, name, parent), MainFrame(frame) {
   Mode = MODE_IDLE;
   setFocusPolicy(Qt::StrongFocus);
+  DragScroll.setInterval(DRAG_SCROLL_INTERVAL_MS);
+  connect(&DragScroll, &QTimer::timeout, this, [this] {
+    if (Mode == MODE_DRAG) {
+      DragTo(DragPointer);
+    } else {
+      DragScroll.stop();
+    }
+  });
   Responses.Add(WM_PLAY, [this](WPARAM, LPARAM l) {
     WMPlay(l);
     return LPARAM{0};
@@ -75,9 +83,18 @@ void TFrameView::mousePressEvent(QMouseEvent* event) {
 
 void TFrameView::mouseMoveEvent(QMouseEvent* event) {
   if (Mode != MODE_DRAG) return;
-  const QPoint p = event->position().toPoint();
-  ScrollTowards(p);
-  MainFrame.DragPoint(Frame, HitRect(p.x(), p.y()));
+  DragPointer = event->position().toPoint();
+  DragTo(DragPointer);
+  if (viewport()->rect().contains(DragPointer)) {
+    DragScroll.stop();
+  } else if (!DragScroll.isActive()) {
+    DragScroll.start();
+  }
+}
+
+void TFrameView::DragTo(const QPoint& pointer) {
+  ScrollTowards(pointer);
+  MainFrame.DragPoint(Frame, HitRect(pointer.x(), pointer.y()));
 }
 
 void TFrameView::ScrollTowards(const QPoint& pointer) {
@@ -94,6 +111,7 @@ void TFrameView::ScrollTowards(const QPoint& pointer) {
 void TFrameView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && Mode == MODE_DRAG) {
     Mode = MODE_IDLE;
+    DragScroll.stop();
     return;
   }
   TAnimWindow::mouseReleaseEvent(event);

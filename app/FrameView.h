@@ -3,10 +3,16 @@
 // mesh at that frame; the tool box's messages step and play the frames.
 #pragma once
 
+#include <QPoint>
+#include <QTimer>
+
 #include "app/AnimWindow.h"
 #include "app/ViewHost.h"
 
 namespace quelvane {
+
+// How often a drag held still outside a view scrolls it.
+constexpr int DRAG_SCROLL_INTERVAL_MS = 50;
 
 class TFrameView : public TAnimWindow {
   Q_OBJECT
@@ -35,10 +41,14 @@ class TFrameView : public TAnimWindow {
   void WMNextFrame();
   void WMPrevFrame();
   void WMSetFrame(WPARAM frame);
-  // While dragging outside the view, the view scrolls towards the pointer.
+  // While dragging outside the view, the view scrolls towards the pointer,
+  // on every move and on a timer while the pointer is held still.
   void ScrollTowards(const QPoint& pointer);
+  void DragTo(const QPoint& pointer);
 
   TViewHost& MainFrame;
+  QTimer DragScroll;
+  QPoint DragPointer;
 };
 
 }  // namespace quelvane

@@ -8,6 +8,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
+#include <vector>
 
 #include "app/FrameView.h"
 #include "app/RecoveryFile.h"
@@ -102,6 +107,7 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
 }
 
 TMorphFrame::~TMorphFrame() {
+  ShutDown();
   // The windows go first: they refer to the frame and the project.
   disconnect(ClientArea, nullptr, this, nullptr);
   LastActive = nullptr;
@@ -163,9 +169,41 @@ void TMorphFrame::showEvent(QShowEvent* event) {
   Tiled = true;
   ClientArea->tileSubWindows();
   ClientArea->setActiveSubWindow(StartView->SubWindow());
-  // Top right, where it hides the least of the Start picture.
-  ToolBox->move(ClientArea->geometry().topRight() - QPoint(ToolBox->width() + 8, -8));
+  PlaceToolBox();
   ToolBox->raise();
+}
+
+void TMorphFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // The layout has given the client its new place by now.
+  if (ToolBox) ToolBox->SetArea(ClientArea->geometry());
+}
+
+void TMorphFrame::PlaceToolBox() {
+  const QRect client = ClientArea->geometry();
+  ToolBox->SetArea(client);
+  std::vector<QRect> titleBars;
+  for (QMdiSubWindow* child : ClientArea->subWindowList()) {
+    QStyleOptionTitleBar option;
+    option.initFrom(child);
+    const int height = child->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, child);
+    const int frame = child->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, child);
+    const QRect shown(ClientArea->viewport()->mapTo(this, child->geometry().topLeft()), child->size());
+    titleBars.push_back(QRect(shown.topLeft(), QSize(shown.width(), height + frame)));
+  }
+  const auto clear = [&](const QRect& box) {
+    return std::none_of(titleBars.begin(), titleBars.end(), [&](const QRect& bar) { return bar.intersects(box); });
+  };
+  constexpr int Margin = 8;
+  const QSize size = ToolBox->size();
+  const QPoint topRight(client.right() + 1 - size.width() - Margin, client.top() + Margin);
+  for (const int x : {topRight.x(), client.left() + Margin})
+    for (int y = topRight.y(); y + size.height() <= client.bottom() + 1; y += 4)
+      if (clear(QRect(QPoint(x, y), size))) {
+        ToolBox->MoveWithin(QPoint(x, y));
+        return;
+      }
+  ToolBox->MoveWithin(topRight);
 }
 
 void TMorphFrame::BindMenu() {
@@ -268,12 +306,23 @@ void TMorphFrame::CmAbout() {
   about.Execute();
 }
 
-void TMorphFrame::CmExit() {
+void TMorphFrame::CmExit() { close(); }
+
+void TMorphFrame::closeEvent(QCloseEvent* event) {
+  ShutDown();
+  QMainWindow::closeEvent(event);
+  // Nothing else of the program's may keep it running unseen.
+  QCoreApplication::quit();
+}
+
+void TMorphFrame::ShutDown() {
   THelpViewer::WinHelp(HelpPath, HELP_QUIT);
-  // A run still going would draw from the project after it is gone.
+  // A run still going would draw from the project after it is gone, and a
+  // run or a play ended later would write captions of half-destroyed windows.
   if (IsGenerating()) StopResultRun();
+  for (TFrameView* view : {StartView, FinalView, BackgroundView})
+    if (view) view->StopPlaying();
   Mesh.reset();
-  close();
 }
 
 }  // namespace quelvane

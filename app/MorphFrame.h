@@ -95,6 +95,9 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  // However the frame is closed, it ends the program as Exit does.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void SetupWindow();
@@ -103,6 +106,9 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void UpdateWindowMenu();
   void ArrangeIcons();
   void ChildActivated(QMdiSubWindow* window);
+  // At the client's top right where that hides no child's title bar, else
+  // as near below it, or along the left side, as such a place is found.
+  void PlaceToolBox();
 
   void CmFileNew();
   void CmFileOpen();
@@ -117,6 +123,9 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void CmColor(int command);
   void GenerateOneFrame(std::int16_t frame, std::int16_t kind);
   void StopResultRun();
+  // Ends a run and any playing while every window is still whole, closes the
+  // help window and lets the project go.
+  void ShutDown();
   LPARAM WMQueryNewPalette();
   LPARAM WMPaletteChanged(WPARAM changedBy);
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "platform/Units.h"
+#include "platform/qt/UserInterface.h"
 
 namespace quelvane {
 
@@ -31,6 +32,19 @@ bool TResultWindow::StartGenerating(const TDib* start, const TDib* final, const 
     Generator.StopGenerating();
     return false;
   }
+}
+
+void TResultWindow::AdoptPicture(std::unique_ptr<TDib> picture) {
+  if (!dynamic_cast<TDib24*>(picture.get())) {
+    auto converted = std::make_unique<TDib24>(picture->Width(), picture->Height());
+    if (converted->IsEmpty()) {
+      TUserInterface::ShowMessage(QStringLiteral("Couldn't create a bitmap from the file"));
+      return;
+    }
+    converted->CopyResampled(*picture);
+    picture = std::move(converted);
+  }
+  SetDib(std::move(picture));
 }
 
 void TResultWindow::UpdateCaption(std::int16_t mode, std::int16_t frame) {

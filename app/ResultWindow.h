@@ -29,6 +29,11 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   void InvalidateAll() override { Invalidate(); }
   void ChangeGenerating(int delta) override;
 
+ protected:
+  // The frames are drawn into this picture: a file's picture becomes a 24-bit
+  // one of its size, and the output resolution with it.
+  void AdoptPicture(std::unique_ptr<TDib> picture) override;
+
  private:
   TViewHost& MainFrame;
   TFrameGenerator Generator{*this};

@@ -15,6 +15,7 @@ TGetIntegerDialog::TGetIntegerDialog(QWidget* parent, const QString& caption, st
   BindControls();
   LimitText(ID_VALUE, TextLength);
   setWindowTitle(caption);
+  FitCaption();
 }
 
 TGetIntegerDialog::~TGetIntegerDialog() = default;
@@ -36,6 +37,7 @@ void TPairDialog::Init(const QString& caption) {
   LimitText(FirstId, TextLength);
   LimitText(SecondId, TextLength);
   setWindowTitle(caption);
+  FitCaption();
 }
 
 void TPairDialog::SetupWindow() {

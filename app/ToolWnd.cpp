@@ -159,6 +159,18 @@ void TToolWnd::Press(int id) {
   }
 }
 
+void TToolWnd::SetArea(const QRect& area) {
+  Area = area;
+  MoveWithin(pos());
+}
+
+// A box larger than the area keeps its caption in it, at the area's top left.
+void TToolWnd::MoveWithin(const QPoint& target) {
+  const QRect area = Area.isValid() ? Area : (parentWidget() ? parentWidget()->rect() : QRect(target, size()));
+  move(std::clamp(target.x(), area.left(), std::max(area.left(), area.right() + 1 - width())),
+       std::clamp(target.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
+}
+
 void TToolWnd::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && Caption->geometry().contains(event->position().toPoint())) {
     Dragging = true;
@@ -171,10 +183,7 @@ void TToolWnd::mousePressEvent(QMouseEvent* event) {
 
 void TToolWnd::mouseMoveEvent(QMouseEvent* event) {
   if (Dragging && parentWidget()) {
-    const QPoint target = mapToParent(event->position().toPoint()) - DragOffset;
-    const QRect area = parentWidget()->rect();
-    move(std::clamp(target.x(), 0, std::max(0, area.width() - width())),
-         std::clamp(target.y(), 0, std::max(0, area.height() - height())));
+    MoveWithin(mapToParent(event->position().toPoint()) - DragOffset);
     return;
   }
   QFrame::mouseMoveEvent(event);

@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QPoint>
+#include <QRect>
 
 #include <cstdint>
 #include <utility>
@@ -46,6 +47,11 @@ class TToolWnd : public QFrame {
   std::pair<std::int16_t, std::int16_t> ReadFrameRange();
   // What a press of button id does.
   void Press(int id);
+  // The part of the frame the box stays in (the client area, in the frame's
+  // coordinates); the box is moved back into it at once.
+  void SetArea(const QRect& area);
+  // Moves the box's top left corner towards target, keeping it in the area.
+  void MoveWithin(const QPoint& target);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -61,6 +67,7 @@ class TToolWnd : public QFrame {
   QWidget* Body;
   bool Dragging = false;
   QPoint DragOffset;
+  QRect Area;
 };
 
 // A decimal number as the C library reads one: blanks, a sign, then digits

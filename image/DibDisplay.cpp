@@ -79,8 +79,11 @@ void TDib::Prestretch(TSpanRect src, TSpanRect dst, std::int16_t zoomWidth, std:
   std::unique_ptr<TDisplaySurface> memory = screen.CreateCompatible();
   if (!memory) return;
   if (StretchedBitmap && (StretchedWidth != zoomWidth || StretchedHeight != zoomHeight)) StretchedBitmap.reset();
-  if (!StretchedBitmap) {
-    StretchedBitmap = memory->CreateBitmap(zoomWidth, zoomHeight);
+  // A new bitmap, or changed pixels, are rendered whole: a part of the window
+  // that was covered while the pixels changed is never painted then, and
+  // would keep old content once the flag is cleared.
+  if (!StretchedBitmap || BitsChanged == 1) {
+    if (!StretchedBitmap) StretchedBitmap = memory->CreateBitmap(zoomWidth, zoomHeight);
     StretchedWidth = zoomWidth;
     StretchedHeight = zoomHeight;
     dst = {0, 0, zoomWidth, zoomHeight};

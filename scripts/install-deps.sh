@@ -18,6 +18,7 @@ packages=(
   dpkg-dev               # the Debian package's computed dependencies (dpkg-shlibdeps)
   desktop-file-utils appstream shared-mime-info libxml2-utils  # checking the installed files
   groff-base file        # rendering the manual pages, telling the icons' sizes
+  fonts-liberation2      # stands in for Times New Roman, which the Window options dialog asks for
 )
 
 missing=()

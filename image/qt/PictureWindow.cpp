@@ -214,7 +214,7 @@ void TPictureWindow::LoadPicture(const QString& path) {
     MessageBox(MsgCantCreateBitmap);
   }
   QApplication::restoreOverrideCursor();
-  if (picture) SetDib(std::move(picture));
+  if (picture) AdoptPicture(std::move(picture));
 }
 
 void TPictureWindow::CmWindowOptions() {

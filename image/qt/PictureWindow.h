@@ -85,6 +85,8 @@ class TPictureWindow : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
   bool event(QEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
+  // Takes a picture read from a file; the window shows it as it is.
+  virtual void AdoptPicture(std::unique_ptr<TDib> picture) { SetDib(std::move(picture)); }
   // Paints over the picture, in display coordinates.
   virtual void PaintOver(QPainter& painter) { (void)painter; }
   // WM_SIZE, minimised or not.

@@ -1,9 +1,11 @@
 #include "platform/qt/Dialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVariant>
 
 #include "platform/qt/UserInterface.h"
@@ -31,9 +33,10 @@ void TDialog::BindControls() {
   for (QPushButton* button : findChildren<QPushButton*>()) {
     const QVariant id = button->property(ControlIdProperty);
     if (!id.isValid()) continue;
-    button->setAutoDefault(false);
-    button->setDefault(false);
+    // Enter presses the button with the focus, and otherwise Ok.
     const int n = id.toInt();
+    button->setAutoDefault(true);
+    button->setDefault(n == IDOK);
     connect(button, &QPushButton::clicked, this, [this, n] {
       if (n == IDOK) {
         Ok();
@@ -44,6 +47,21 @@ void TDialog::BindControls() {
       }
     });
   }
+}
+
+void TDialog::FitCaption() {
+  const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+  // The icon, the close button and a little space, each about a bar high.
+  const int bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  const int needed = title.horizontalAdvance(windowTitle()) + 3 * bar;
+  const int old = width();
+  if (needed <= old) return;
+  const int shift = (needed - old) / 2;
+  for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    child->move(child->pos() + QPoint(shift, 0));
+  setMinimumWidth(needed);
+  setMaximumWidth(needed);
+  resize(needed, height());
 }
 
 int TDialog::Execute() {

@@ -1,6 +1,6 @@
 // A modal dialog built from a template, its controls found by their ids.
 // "Ok" (id 1) asks CanClose and ends the dialog with 1; "Cancel" (id 2)
-// ends it with 2.
+// ends it with 2. Enter is Ok unless a button has the focus; Escape is Cancel.
 #pragma once
 
 #include <QDialog>
@@ -40,6 +40,9 @@ class TDialog : public QDialog {
  protected:
   // Binds the controls once the template's widgets exist.
   void BindControls();
+  // Widens the dialog, its controls centred as they were, until its title
+  // bar has room for the caption at the title font with the bar's buttons.
+  void FitCaption();
   // Runs once the controls exist, before the dialog is shown.
   virtual void SetupWindow() {}
   // Asked by Ok; false keeps the dialog open.

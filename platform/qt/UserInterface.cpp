@@ -40,6 +40,21 @@ QString WithExtension(QString path, const TFileRequest& r) {
   return path;
 }
 
+// The dialog is given the default extension, so that what it checks (that
+// an opened file exists, whether a saved one would replace another) is the
+// name the program then uses.
+std::optional<QString> AskFile(const TFileRequest& request, bool forSaving) {
+  QFileDialog dialog(request.Owner, QString(), QString(), FileDialogFilter(request));
+  dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(request.DefaultExtension);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString path = dialog.selectedFiles().constFirst();
+  if (path.isEmpty()) return std::nullopt;
+  return WithExtension(path, request);
+}
+
 }  // namespace
 
 QString FileDialogFilter(const TFileRequest& r) {
@@ -50,19 +65,12 @@ QString FileDialogFilter(const TFileRequest& r) {
 
 std::optional<QString> TUserInterface::AskOpenFile(const TFileRequest& request) {
   if (Hooks().OpenFile) return Hooks().OpenFile(request);
-  const QString path = QFileDialog::getOpenFileName(request.Owner, QString(), QString(), FileDialogFilter(request));
-  if (path.isEmpty()) return std::nullopt;
-  return WithExtension(path, request);
+  return AskFile(request, false);
 }
 
 std::optional<QString> TUserInterface::AskSaveFile(const TFileRequest& request) {
   if (Hooks().SaveFile) return Hooks().SaveFile(request);
-  QFileDialog::Options options;
-  if (!request.OverwritePrompt) options |= QFileDialog::DontConfirmOverwrite;
-  const QString path =
-      QFileDialog::getSaveFileName(request.Owner, QString(), QString(), FileDialogFilter(request), nullptr, options);
-  if (path.isEmpty()) return std::nullopt;
-  return WithExtension(path, request);
+  return AskFile(request, true);
 }
 
 std::optional<TColor> TUserInterface::AskColor(QWidget* owner) {

@@ -2,10 +2,12 @@
 // point size, the pens, and a morph run on the Result window's timer.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "image/BmpFile.h"
+#include "image/qt/QtDisplaySurface.h"
 #include "tests/app/GuiFixture.h"
 
 namespace quelvane {
@@ -15,8 +17,6 @@ class CommandsTest : public QObject {
 
  private:
   const QString Examples = QStringLiteral(QUELVANE_EXAMPLES);
-
-
 
  private slots:
   void openingAProjectAdoptsItsFrames() {
@@ -101,7 +101,8 @@ class CommandsTest : public QObject {
   void outputResolutionReplacesTheResultPicture() {
     test::Gui gui;
     TResultWindow& result = *gui.Frame->ResultView;
-    const TDib* before = result.Dib.get();
+    // A frame drawn before: the same size keeps it.
+    result.Dib->WritePixel(7, 5, TRgb{1, 2, 3});
     QString shown;
     gui.Answer = [&](TDialog& d) {
       shown = d.GetDlgItemText(ID_X) + "x" + d.GetDlgItemText(ID_Y);
@@ -109,7 +110,8 @@ class CommandsTest : public QObject {
     };
     gui.Frame->DispatchCommand(CM_RESOLUTION);
     QCOMPARE(shown, QStringLiteral("320x200"));
-    QCOMPARE(result.Dib.get(), before);  // unchanged: nothing done
+    QCOMPARE(result.Dib->ReadPixel(7, 5), (TRgb{1, 2, 3}));  // unchanged: nothing done
+    QCOMPARE(result.Dib->Width(), std::int16_t{320});
     gui.Answer = test::Type({{ID_X, "64"}, {ID_Y, "48"}});
     gui.Frame->DispatchCommand(CM_RESOLUTION);
     QCOMPARE(result.Dib->Width(), std::int16_t{64});
@@ -162,13 +164,92 @@ class CommandsTest : public QObject {
     QCOMPARE(QFileInfo(dir.File("00000014.tga")).size(), qint64{18 + 320 * 200 * 3});
   }
 
+  // A part of the Result window covered while the frame is drawn shows the
+  // frame once uncovered, as a fresh render of the picture does.
+  void theResultWindowShowsTheWholeFrameAfterBeingPartlyCovered() {
+    test::Gui gui;
+    test::InDirectory dir;
+    TMorphFrame& f = *gui.Frame;
+    test::LoadExample(f);
+    gui.Answer = test::Type({{ID_X, "64"}, {ID_Y, "40"}});
+    f.DispatchCommand(CM_RESOLUTION);
+    TResultWindow& result = *f.ResultView;
+    QWidget* viewport = result.viewport();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QApplication::processEvents();
+    // The Start window over the Result window's lower right part.
+    QMdiSubWindow* cover = f.StartView->SubWindow();
+    const QRect shown = result.SubWindow()->geometry();
+    cover->move(shown.center());
+    f.Client()->setActiveSubWindow(cover);
+    cover->raise();
+    gui.Answer = test::Type({{ID_FROM, "15"}, {ID_TO, "15"}});
+    f.DispatchCommand(CM_MORPH);
+    QVERIFY(QTest::qWaitFor([&] { return !f.IsGenerating(); }, 30000));
+    QApplication::processEvents();
+    cover->move(shown.bottomRight() + QPoint(10, 10));
+    QApplication::processEvents();
+    const QImage got = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    TDib24 fresh(result.Dib->Width(), result.Dib->Height());
+    fresh.CopyResampled(*result.Dib);
+    fresh.DisablePrestretch();
+    QImage expected(got.size(), QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    {
+      QPainter painter(&expected);
+      TQtSurface surface(&painter);
+      fresh.Draw(surface, TPaintRect{0, 0, expected.width(), expected.height()}, result.ZoomWidth, result.ZoomHeight);
+    }
+    QCOMPARE(QSize(result.ZoomWidth, result.ZoomHeight), got.size());
+    QVERIFY(got == expected);
+  }
+
+  // A picture opened into the Result window is what the frames are drawn
+  // over: 24 bits, at its own size, whatever the file held.
+  void aPictureOpenedIntoTheResultWindowIsDrawnOver_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("8 bits") << "start8.bmp";
+    QTest::newRow("24 bits") << "start24.bmp";
+  }
+
+  void aPictureOpenedIntoTheResultWindowIsDrawnOver() {
+    QFETCH(QString, file);
+    test::Gui gui;
+    test::InDirectory dir;
+    TMorphFrame& f = *gui.Frame;
+    f.StartView->LoadPicture(Examples + "/final24.bmp");
+    f.FinalView->LoadPicture(Examples + "/final24.bmp");
+    f.Mesh->Load((Examples + "/faces.mrf").toStdString());
+    f.Client()->setActiveSubWindow(f.ResultView->SubWindow());
+    gui.NextFile = Examples + "/" + file;
+    f.DispatchCommand(CM_OPENPICTURE);
+    const std::unique_ptr<TDib> opened = TBmpFile().Read((Examples + "/" + file).toStdString());
+    TDib& result = *f.ResultView->Dib;
+    QCOMPARE(result.BitCount(), std::int16_t{24});
+    QCOMPARE(result.Width(), opened->Width());
+    QCOMPARE(result.Height(), opened->Height());
+    for (std::int16_t y = 0; y < opened->Height(); y += 7)
+      for (std::int16_t x = 0; x < opened->Width(); x += 7)
+        QCOMPARE(result.ReadPixel(x, y), opened->ReadPixel(x, y));
+    gui.Answer = test::Type({{ID_FROM, "30"}, {ID_TO, "30"}});
+    f.DispatchCommand(CM_MORPH);
+    QVERIFY(QTest::qWaitFor([&] { return !f.IsGenerating(); }, 30000));
+    QCOMPARE(QFileInfo(dir.File("00000029.tga")).size(), qint64{18 + 320 * 240 * 3});
+    // The last frame is the Final picture wherever the mesh covers it.
+    const std::unique_ptr<TDib> final = TBmpFile().Read((Examples + "/final24.bmp").toStdString());
+    int drawn = 0;
+    for (std::int16_t y = 0; y < result.Height(); y += 4)
+      for (std::int16_t x = 0; x < result.Width(); x += 4)
+        if (!(result.ReadPixel(x, y) == opened->ReadPixel(x, y)) && result.ReadPixel(x, y) == final->ReadPixel(x, y))
+          ++drawn;
+    QVERIFY2(drawn > 100, qPrintable(QString::number(drawn)));
+  }
+
   void stopEndsARunAtOnce() {
     test::Gui gui;
     test::InDirectory dir;
     TMorphFrame& f = *gui.Frame;
-    f.StartView->LoadPicture(Examples + "/start24.bmp");
-    f.FinalView->LoadPicture(Examples + "/final24.bmp");
-    f.Mesh->Load((Examples + "/faces.mrf").toStdString());
+    test::LoadExample(f);
     PostMessage(&f, WM_WARPFRAME, 3, 0);
     test::Gui::Settle();
     QVERIFY(f.IsGenerating());

@@ -1,14 +1,21 @@
 // The main frame: start-up, the menu, the accelerator, the children that
 // don't close, activation, help, About and Exit, and the New command.
 #include <QAction>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 #include <QTextBrowser>
 
 #include "platform/qt/HelpViewer.h"
 #include "tests/app/GuiFixture.h"
+#include "tests/app/UserActions.h"
 
 namespace quelvane {
 
@@ -84,6 +91,76 @@ class FrameTest : public QObject {
     QCOMPARE(got, items);
   }
 
+  void theToolBoxCoversNoTitleBarButtonAtStartUp() {
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const QRect box = f.ToolBox->geometry();
+    for (QMdiSubWindow* child : f.Client()->subWindowList()) {
+      QStyleOptionTitleBar option;
+      option.initFrom(child);
+      option.titleBarFlags = child->windowFlags();
+      option.titleBarState = child->windowState();
+      option.subControls = QStyle::SC_All;
+      const int border = child->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, child);
+      const int height = child->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, child);
+      option.rect = QRect(border, border, child->width() - 2 * border, height);
+      for (const auto control : {QStyle::SC_TitleBarSysMenu, QStyle::SC_TitleBarMinButton, QStyle::SC_TitleBarMaxButton,
+                                 QStyle::SC_TitleBarNormalButton, QStyle::SC_TitleBarCloseButton}) {
+        const QRect button = child->style()->subControlRect(QStyle::CC_TitleBar, &option, control, child);
+        if (button.isEmpty()) continue;
+        const QRect inFrame(child->mapTo(&f, button.topLeft()), button.size());
+        QVERIFY2(!inFrame.intersects(box), qPrintable(child->windowTitle()));
+      }
+    }
+    QVERIFY(f.Client()->geometry().contains(box));
+  }
+
+  // Made smaller, the frame keeps the tool box in its client area; where the
+  // box is larger than the client it starts at the client's edge.
+  void theToolBoxStaysInTheClientArea_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("600x500") << QSize(600, 500);
+    QTest::newRow("400x300") << QSize(400, 300);
+    QTest::newRow("smaller than the box") << QSize(120, 150);
+  }
+
+  void theToolBoxStaysInTheClientArea() {
+    QFETCH(QSize, size);
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.resize(size);
+    QApplication::processEvents();
+    const QRect client = f.Client()->geometry();
+    const QRect box = f.ToolBox->geometry();
+    // In each direction: inside, or from the client's near edge.
+    if (box.width() <= client.width()) {
+      QVERIFY(box.left() >= client.left() && box.right() <= client.right());
+    } else {
+      QCOMPARE(box.left(), client.left());
+    }
+    if (box.height() <= client.height()) {
+      QVERIFY(box.top() >= client.top() && box.bottom() <= client.bottom());
+    } else {
+      QCOMPARE(box.top(), client.top());
+    }
+  }
+
+  void draggingTheToolBoxKeepsItInTheClientArea() {
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    TToolWnd& t = *f.ToolBox;
+    const QPoint caption(20, 5);
+    QTest::mousePress(&t, Qt::LeftButton, Qt::NoModifier, caption);
+    QTest::mouseMove(&t, caption - QPoint(3000, 3000));
+    QCOMPARE(t.pos(), f.Client()->geometry().topLeft());
+    QTest::mouseMove(&t, caption + QPoint(3000, 3000));
+    QCOMPARE(t.geometry().bottomRight(), f.Client()->geometry().bottomRight());
+    QTest::mouseRelease(&t, Qt::LeftButton, Qt::NoModifier, caption);
+  }
+
   void windowMenuListsTheChildren() {
     test::Gui gui;
     QMenu* menu = gui.Frame->findChild<QMenu*>(QStringLiteral("MenuWindow"));
@@ -103,6 +180,23 @@ class FrameTest : public QObject {
     QTest::keyClick(gui.Frame->StartView->viewport(), 'n');
     test::Gui::Settle();
     QCOMPARE(gui.DialogCaptions, QStringList{"Set the amount of frames"});
+  }
+
+  // Only the plain key is the accelerator: with Ctrl, Alt or both it is not.
+  void nWithAModifierIsNotTheAccelerator_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl") << int{Qt::ControlModifier};
+    QTest::newRow("Alt") << int{Qt::AltModifier};
+    QTest::newRow("Ctrl+Alt") << int{Qt::ControlModifier | Qt::AltModifier};
+    QTest::newRow("Meta") << int{Qt::MetaModifier};
+  }
+
+  void nWithAModifierIsNotTheAccelerator() {
+    QFETCH(int, modifiers);
+    test::Gui gui;
+    QTest::keyClick(gui.Frame->StartView->viewport(), 'n', Qt::KeyboardModifiers(modifiers));
+    test::Gui::Settle();
+    QVERIFY(gui.DialogCaptions.isEmpty());
   }
 
   void acceleratorTableComesFromTheResource() {
@@ -169,12 +263,53 @@ class FrameTest : public QObject {
     QVERIFY(!gui.Frame->Mesh);
   }
 
-  void closingTheFrameLeavesTheHelpOpen() {
+  // The menu's Exit, the frame's close and its window's close (what the title
+  // bar's button does) all end a run and playing, the help and the project.
+  void closingTheFrameInAnyWayDoesWhatExitDoes_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Exit") << "Exit";
+    QTest::newRow("close") << "close";
+    QTest::newRow("window") << "window";
+  }
+
+  void closingTheFrameInAnyWayDoesWhatExitDoes() {
+    QFETCH(QString, how);
+    test::Gui gui;
+    test::InDirectory dir;
+    TMorphFrame& f = *gui.Frame;
+    test::LoadExample(f);
+    gui.Answer = test::Type({{ID_X, "32"}, {ID_Y, "20"}});
+    f.DispatchCommand(CM_RESOLUTION);
+    gui.Answer = test::Type({{ID_FROM, "1"}, {ID_TO, "30"}});
+    f.DispatchCommand(CM_MORPH);
+    PostMessage(f.BackgroundView, WM_PLAY, 0, MakeLong(0, 29));
+    f.DispatchCommand(CM_HELPINDEX);
+    test::Gui::Settle();
+    QVERIFY(f.IsGenerating());
+    QVERIFY(f.IsPlaying());
+    if (how == "Exit") test::ChooseMenu(&f, "&File", "E&xit");
+    if (how == "close") f.close();
+    if (how == "window") f.windowHandle()->close();
+    QVERIFY(!f.isVisible());
+    QVERIFY(!f.IsGenerating());
+    QVERIFY(!f.IsPlaying());
+    QVERIFY(!THelpViewer::Window());
+    QVERIFY(!f.Mesh);
+    const QStringList written = dir.Files();
+    QTest::qWait(100);
+    QCOMPARE(dir.Files(), written);
+  }
+
+  void closingTheFrameEndsTheProgramEvenWithTheHelpOpen() {
     test::Gui gui;
     gui.Frame->DispatchCommand(CM_HELPINDEX);
-    gui.Frame->close();
-    QVERIFY(THelpViewer::Window() && THelpViewer::Window()->isVisible());
-    THelpViewer::WinHelp(gui.Frame->HelpFile(), HELP_QUIT);
+    QTimer::singleShot(0, gui.Frame, [&] { gui.Frame->windowHandle()->close(); });
+    QTimer stillRunning;
+    stillRunning.setSingleShot(true);
+    connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    stillRunning.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!THelpViewer::Window());
   }
 
   void aboutShowsTheAboutDialog() {

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -84,6 +87,7 @@ class InDirectory {
   InDirectory() : Home(QDir::currentPath()) { QDir::setCurrent(Dir.path()); }
   ~InDirectory() { QDir::setCurrent(Home); }
   QString File(const QString& name) const { return Dir.filePath(name); }
+  QString Path() const { return Dir.path(); }
   bool IsEmpty() const { return QDir(Dir.path()).isEmpty(); }
   QStringList Files() const { return QDir(Dir.path()).entryList(QDir::Files); }
 
@@ -108,6 +112,19 @@ inline int AtOwnSize(TDialog& d) {
   d.Press(ID_NORMALRES);
   d.Press(IDOK);
   return d.result();
+}
+
+// The example's Start and Final pictures and its mesh, loaded directly.
+inline void LoadExample(TMorphFrame& frame) {
+  const QString examples = QStringLiteral(QUELVANE_EXAMPLES);
+  frame.StartView->LoadPicture(examples + "/start24.bmp");
+  frame.FinalView->LoadPicture(examples + "/final24.bmp");
+  frame.Mesh->Load((examples + "/faces.mrf").toStdString());
+}
+
+inline QByteArray Contents(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace quelvane::test

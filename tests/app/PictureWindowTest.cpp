@@ -179,6 +179,37 @@ class PictureWindowTest : public QObject {
     QCOMPARE(start.verticalScrollBar()->singleStep(), 8);
   }
 
+  // Scrolled as far as it goes, the viewport ends at the picture's last
+  // column and row; a picture that fits needs no scrolling at all.
+  void theLastColumnAndRowCanBeScrolledIntoView_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("viewport");  // the client without bars; never larger than the picture
+    QTest::newRow("640x480 in 276x206") << QSize(640, 480) << QSize(276, 206);
+    QTest::newRow("wider only") << QSize(640, 206) << QSize(276, 206);
+    QTest::newRow("one pixel too wide") << QSize(277, 206) << QSize(276, 206);
+    QTest::newRow("taller only") << QSize(276, 480) << QSize(276, 206);
+    QTest::newRow("exactly the client") << QSize(276, 206) << QSize(276, 206);
+  }
+
+  void theLastColumnAndRowCanBeScrolledIntoView() {
+    QFETCH(QSize, picture);
+    QFETCH(QSize, viewport);
+    test::Gui gui;
+    TFrameView& start = *gui.Frame->StartView;
+    Open(gui, Bitmap("a.bmp", 16, 16));
+    start.StretchToWindow = 0;
+    start.SetZoom(static_cast<std::int16_t>(picture.width()), static_cast<std::int16_t>(picture.height()));
+    QMdiSubWindow* frame = start.SubWindow();
+    frame->resize(frame->size() - start.FullClientSize() + viewport);
+    QApplication::processEvents();
+    QCOMPARE(start.FullClientSize(), viewport);
+    start.ScrollTo(1 << 20, 1 << 20);
+    const QSize shown = start.viewport()->size();
+    QCOMPARE(start.XPos() + shown.width(), std::max(picture.width(), shown.width()));
+    QCOMPARE(start.YPos() + shown.height(), std::max(picture.height(), shown.height()));
+    if (picture.boundedTo(viewport) == picture) QCOMPARE(shown, viewport);
+  }
+
   void typedZoomIsTakenButLettersAndZeroAreNot() {
     test::Gui gui;
     TFrameView& start = *gui.Frame->StartView;

@@ -21,10 +21,6 @@ class RecoveryTest : public QObject {
   static constexpr int Delay = 50;
   const QString Examples = QStringLiteral(QUELVANE_EXAMPLES);
 
-  static QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
   static QByteArray Project(const TMorphFrame& f) { return QByteArray::fromStdString(f.Mesh->Serialize()); }
   // A right press on empty space in the Start view: a new point.
   static void AddPoint(TMorphFrame& f, QPoint at) {
@@ -82,10 +78,10 @@ class RecoveryTest : public QObject {
     AddPoint(f, {20, 20});
     QVERIFY(!QFile::exists(copy));  // not before the delay
     QTRY_VERIFY(QFile::exists(copy));
-    QCOMPARE(Bytes(copy), Project(f));
+    QCOMPARE(test::Contents(copy), Project(f));
     // A second change rewrites it.
     AddPoint(f, {40, 30});
-    QTRY_COMPARE(Bytes(copy), Project(f));
+    QTRY_COMPARE(test::Contents(copy), Project(f));
     QCOMPARE(f.Mesh->PointCount(), std::int16_t{2});
     // A change that changes nothing writes nothing new.
     const QDateTime written = QFileInfo(copy).lastModified();
@@ -148,7 +144,7 @@ class RecoveryTest : public QObject {
     QVERIFY(!f.Recovery()->Flush());
     QVERIFY(QDir().rmdir(copy));
     AddPoint(f, {40, 30});
-    QTRY_COMPARE(Bytes(copy), Project(f));
+    QTRY_COMPARE(test::Contents(copy), Project(f));
   }
 
   // The offer of a copy an earlier run left, and each answer.
@@ -182,7 +178,7 @@ class RecoveryTest : public QObject {
       QCOMPARE(gui.Frame->FinalView->Caption(), QStringLiteral("Final:%1").arg(faces->FrameCount()));
       // Still unsaved: the copy stays, and is what the project holds.
       QTest::qWait(3 * Delay);
-      QCOMPARE(Bytes(copy), Project(*gui.Frame));
+      QCOMPARE(test::Contents(copy), Project(*gui.Frame));
     } else {
       QCOMPARE(gui.Frame->Mesh->PointCount(), std::int16_t{0});
       QVERIFY(!QFile::exists(copy));
@@ -226,7 +222,7 @@ class RecoveryTest : public QObject {
 
     const auto faces = TMorphMesh::Create(nullptr, 30);
     QVERIFY(faces->Load(project.toStdString()));
-    QCOMPARE(Bytes(copy), QByteArray::fromStdString(faces->Serialize()));
+    QCOMPARE(test::Contents(copy), QByteArray::fromStdString(faces->Serialize()));
     // Started again, as the program starts: the dead program's lock is stale.
     test::Gui gui;
     int asked = 0;

@@ -49,20 +49,6 @@ long long Setting(const char* name, long long fallback) {
 
 namespace {
 
-QByteArray Bytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Which file a name stands for at a moment: every write of a frame replaces
-// the file by a new one, so its inode or time differs.
-struct TStamp {
-  bool Exists = false;
-  ino_t Inode = 0;
-  timespec Time{};
-  bool operator==(const TStamp& o) const {
-    return Exists == o.Exists && Inode == o.Inode && Time.tv_sec == o.Time.tv_sec && Time.tv_nsec == o.Time.tv_nsec;
-  }
 };
 
 TStamp StampOf(const QString& path) {
@@ -127,7 +113,7 @@ class SoakTest : public QObject {
       const QString file = QString::fromStdString(FrameFileName(run.Frame));
       // Moving on means the frame was finished; a stop may come before or after that.
       if (!(StampOf(file) == run.Before)) {
-        run.Finished[run.Frame] = Bytes(file);
+        run.Finished[run.Frame] = test::Contents(file);
       } else if (r.Mode != MODE_IDLE) {
         Faults << QStringLiteral("frame %1 was finished but not written").arg(run.Frame);
       }
@@ -315,7 +301,7 @@ class SoakTest : public QObject {
         continue;
       }
       for (const auto& [frame, copies] : frames) {
-        const QByteArray expected = Bytes(dir + "/" + QString::fromStdString(FrameFileName(frame)));
+        const QByteArray expected = test::Contents(dir + "/" + QString::fromStdString(FrameFileName(frame)));
         for (const QByteArray* bytes : copies) {
           ++compared;
           if (*bytes != expected)

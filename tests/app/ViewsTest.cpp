@@ -69,6 +69,44 @@ class ViewsTest : public QObject {
     QCOMPARE(f.Mesh->PointCount(), std::int16_t{0});
   }
 
+  // The pointer held still beyond an edge keeps scrolling that way, the
+  // dragged point with it; the release ends it.
+  void aDragHeldStillOutsideTheViewScrolls_data() {
+    QTest::addColumn<QPoint>("outside");  // from the viewport's bottom right corner
+    QTest::addColumn<QPoint>("direction");
+    QTest::newRow("right") << QPoint(30, -100) << QPoint(1, 0);
+    QTest::newRow("below") << QPoint(-100, 30) << QPoint(0, 1);
+    QTest::newRow("both") << QPoint(30, 30) << QPoint(1, 1);
+  }
+
+  void aDragHeldStillOutsideTheViewScrolls() {
+    QFETCH(QPoint, outside);
+    QFETCH(QPoint, direction);
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    TFrameView& final = *f.FinalView;
+    ShowPicture(final, 2000, 2000);
+    QWidget* vp = final.viewport();
+    QTest::mouseClick(vp, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+    QCOMPARE(f.Mesh->PointCount(), std::int16_t{1});
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    const QPoint held = QPoint(vp->width(), vp->height()) + outside;
+    QTest::mouseMove(vp, held);
+    const QPoint first(final.XPos(), final.YPos());
+    const std::int16_t x = f.Mesh->Point(0).At(29).X, y = f.Mesh->Point(0).At(29).Y;
+    QVERIFY(QTest::qWaitFor([&] {
+      return final.XPos() >= first.x() + 3 * 30 * direction.x() && final.YPos() >= first.y() + 3 * 30 * direction.y();
+    }, 2000));
+    if (direction.x()) QVERIFY(f.Mesh->Point(0).At(29).X > x);
+    if (direction.y()) QVERIFY(f.Mesh->Point(0).At(29).Y > y);
+    if (!direction.x()) QCOMPARE(final.XPos(), first.x());
+    if (!direction.y()) QCOMPARE(final.YPos(), first.y());
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, held);
+    const QPoint released(final.XPos(), final.YPos());
+    QTest::qWait(3 * DRAG_SCROLL_INTERVAL_MS);
+    QCOMPARE(QPoint(final.XPos(), final.YPos()), released);
+  }
+
   void mouseWithoutAPictureDoesNothingButDeleteStillWorks() {
     test::Gui gui;
     TMorphFrame& f = *gui.Frame;

@@ -83,14 +83,19 @@ TEST_F(Display, TheFirstPaintBuildsTheWholeBitmapAndLaterOnesCopy) {
   EXPECT_EQ(Log, std::vector<std::string>{"window blt (0,0,5,5) from 0,0"});
 }
 
-TEST_F(Display, ChangedPixelsAreRenderedAgainOnlyUnderThePaint) {
+// The next paint may cover only part of what changed; the rest of the
+// window would never see the new pixels.
+TEST_F(Display, ChangedPixelsRenderTheWholeBitmapAgain) {
   Dib.Draw(Window, {0, 0, 200, 100}, 200, 100);
   Dib.WritePixel(0, 0, TRgb{1, 1, 1});
   Log.clear();
   Dib.Draw(Window, {10, 20, 30, 40}, 200, 100);
-  EXPECT_EQ(Log, (std::vector<std::string>{"memory stretch (10,20,20,20) <- (5,30,10,10)",
+  EXPECT_EQ(Log, (std::vector<std::string>{"memory stretch (0,0,200,100) <- (0,0,100,50)",
                                            "window blt (10,20,20,20) from 10,20"}));
   EXPECT_EQ(Dib.BitsChanged, 0);
+  Log.clear();
+  Dib.Draw(Window, {0, 0, 5, 5}, 200, 100);
+  EXPECT_EQ(Log, std::vector<std::string>{"window blt (0,0,5,5) from 0,0"});
 }
 
 TEST_F(Display, ANewDisplaySizeRebuildsTheWholeBitmap) {

@@ -20,19 +20,24 @@ class RecordingOwner : public TMeshOwner {
   void RepaintRect(std::int16_t f, const TRect16& r) override {
     Calls.push_back("rect " + std::to_string(f) + " " + Text(r));
   }
+  // The shape's bounds at every frame of from .. to that a view can show.
   void RepaintShape(std::int16_t from, std::int16_t to, const TMeshShape& shape) override {
-    Calls.push_back("shape " + std::to_string(from) + ".." + std::to_string(to) + " " + Text(shape.Bounds(0)));
+    std::string call = "shape " + std::to_string(from) + ".." + std::to_string(to);
+    for (int f = from; f <= to && f < Frames; ++f) call += " " + Text(shape.Bounds(static_cast<std::int16_t>(f)));
+    Calls.push_back(call);
   }
   static std::string Text(const TRect16& r) {
     return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
            std::to_string(r.Bottom) + ")";
   }
   std::vector<std::string> Calls;
+  std::int16_t Frames = 0;  // the project's
 };
 
 class MeshTest : public ::testing::Test {
  protected:
   void Make(std::int16_t frames) {
+    Owner.Frames = frames;
     Build = MeshBuilder(frames, &Owner);
     Mesh = Build.Mesh.get();
   }

@@ -28,12 +28,16 @@ class RecordingHost : public TGeneratorHost {
     Frame = frame;
     Captions.push_back(std::to_string(mode) + ":" + std::to_string(frame + 1));
   }
-  void InvalidateMeshRect(const TRect16&) override { ++MeshRects; }
+  void InvalidateMeshRect(const TRect16& rect) override {
+    ++MeshRects;
+    Rects.push_back(rect);
+  }
   void InvalidateAll() override { ++WholeRepaints; }
   void ChangeGenerating(int delta) override { Generating += delta; }
 
   std::unique_ptr<TDib24> Result = std::make_unique<TDib24>(32, 20);
   std::vector<std::string> Calls, Captions;
+  std::vector<TRect16> Rects;
   std::int16_t Mode = MODE_IDLE, Frame = 0;
   int MeshRects = 0, WholeRepaints = 0, Generating = 0;
 };
@@ -88,6 +92,20 @@ TEST_F(Generator, EachFrameTakesOneTickPerTriangleAndOneToWrite) {
   EXPECT_EQ(Host.Generating, 0);
   EXPECT_EQ(Host.MeshRects, 8);
   EXPECT_EQ(G.Frame(), 3);
+}
+
+// Each tick repaints the triangle just drawn where it is in the frame being
+// generated.
+TEST_F(Generator, EachTickRepaintsItsTriangleAtTheFrameBeingMade) {
+  TCtrlPoint& b = B.Mesh->Point(1);
+  MeshBuilder::Set(b, 1, 9000, 100);
+  MeshBuilder::Set(b, 2, 10000, 200);
+  ASSERT_TRUE(StartRun(1, 2));
+  RunToEnd();
+  EXPECT_EQ(Host.Rects, (std::vector<TRect16>{{0, 0, 9001, 16384},
+                                              {0, 100, 16384, 16384},
+                                              {0, 0, 10001, 16384},
+                                              {0, 200, 16384, 16384}}));
 }
 
 TEST_F(Generator, OneFrameRunStopsByItselfAndNamesTheFileByFrame) {
