@@ -49,6 +49,15 @@ long long Setting(const char* name, long long fallback) {
 
 namespace {
 
+// Which file a name stands for at a moment: every write of a frame replaces
+// the file by a new one, so its inode or time differs.
+struct TStamp {
+  bool Exists = false;
+  ino_t Inode = 0;
+  timespec Time{};
+  bool operator==(const TStamp& o) const {
+    return Exists == o.Exists && Inode == o.Inode && Time.tv_sec == o.Time.tv_sec && Time.tv_nsec == o.Time.tv_nsec;
+  }
 };
 
 TStamp StampOf(const QString& path) {
