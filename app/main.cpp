@@ -5,6 +5,7 @@
 #include "app/MorphApp.h"
 #include "app/MorphFrame.h"
 #include "app/RecoveryFile.h"
+#include "render/SpanKernelVector.h"
 
 int main(int argc, char** argv) {
   // --help and --version are answered before any window system is needed.
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   int status = 0;
   if (!quelvane::ParseCommandLine(argc, argv, options, status)) return status;
 
+  quelvane::InstallVectorSpanKernel();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quelvane"));
   QGuiApplication::setDesktopFileName(QStringLiteral("quelvane"));

@@ -7,9 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "BenchScenes.h"
 #include "image/Dib.h"
 #include "project/MorphMesh.h"
 #include "render/BatchRenderer.h"
+#include "render/SpanKernelVector.h"
 #include "render/MorphRenderer.h"
 #include "tests/support/MeshBuilder.h"
 
@@ -18,24 +20,7 @@ namespace {
 
 using test::MeshBuilder;
 
-// A picture of the given depth filled with a pattern.
-std::unique_ptr<TDib> Source(int bits) {
-  if (bits == 24) {
-    auto dib = std::make_unique<TDib24>(320, 240);
-    for (std::int16_t y = 0; y < 240; ++y)
-      for (std::int16_t x = 0; x < 320; ++x)
-        dib->WritePixel(x, y, TRgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7});
-    return dib;
-  }
-  TDibBlock block = AllocDib(320, 240, 8);
-  auto* h = new (block.Data.get()) TBitmapInfoHeader{40, 320, 240, 1, 8, 0, 0, 0, 0, 0, 0};
-  auto* table = reinterpret_cast<std::uint8_t*>(h) + 40;
-  for (int i = 0; i < 256 * 4; ++i) table[i] = static_cast<std::uint8_t>(i * 37);
-  auto dib = std::make_unique<TDib>(std::move(block));
-  for (int y = 0; y < 240; ++y)
-    for (int x = 0; x < 320; ++x) dib->Row(y)[x] = static_cast<std::uint8_t>(x ^ y);
-  return dib;
-}
+std::unique_ptr<TDib> Source(int bits) { return bench::Source(320, 240, bits, 1); }
 
 // About 200 triangles covering the picture: a jittered grid, moving between frames.
 std::unique_ptr<TMorphMesh> GridMesh() {
@@ -114,4 +99,11 @@ BENCHMARK(MemcpyFloor)->Args({320, 200})->Args({1280, 720});
 }  // namespace
 }  // namespace quelvane
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  quelvane::InstallVectorSpanKernel();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

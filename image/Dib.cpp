@@ -1,7 +1,9 @@
 #include "image/Dib.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -127,15 +129,82 @@ void TDib24::WritePixel(std::int16_t x, std::int16_t y, const TRgb& rgb) {
 }
 
 void TDib::CopyResampled(const TDib& src) {
-  if (IsEmpty() || src.IsEmpty()) return;
-  const std::int16_t dw = Width(), dh = Height();
-  const std::int16_t sw = src.Width(), sh = src.Height();
-  std::vector<std::int16_t> column(static_cast<std::size_t>(dw));
-  for (std::int32_t i = 0; i < dw; ++i) column[i] = static_cast<std::int16_t>(std::int32_t{sw} * i / dw);
-  for (std::int32_t j = 0; j < dh; ++j) {
-    const auto sy = static_cast<std::int16_t>(std::int32_t{sh} * j / dh);
-    for (std::int32_t i = 0; i < dw; ++i)
-      WritePixel(static_cast<std::int16_t>(i), static_cast<std::int16_t>(j), src.ReadPixel(column[i], sy));
+  TResampledCopy(*this, src).Rows(0, Height());
+  if (!IsEmpty() && !src.IsEmpty()) BitsChanged = 1;
+}
+
+bool TDib::CopiesByRows(const TDib& src) const {
+  const bool to24 = typeid(*this) == typeid(TDib24) && BitCount() == 24;
+  const bool from24 = typeid(src) == typeid(TDib24) && src.BitCount() == 24;
+  const bool from8 = typeid(src) == typeid(TDib) && src.BitCount() == 8 && src.PaletteEntryCount >= 256;
+  return to24 && (from24 || from8);
+}
+
+TResampledCopy::TResampledCopy(TDib& dst, const TDib& src)
+    : Dst(dst), Src(src), Empty(dst.IsEmpty() || src.IsEmpty()), ByRows_(!Empty && dst.CopiesByRows(src)) {
+  if (Empty) return;
+  const std::int16_t dw = dst.Width(), sw = src.Width();
+  Column.resize(static_cast<std::size_t>(dw));
+  for (std::int32_t i = 0; i < dw; ++i) Column[i] = static_cast<std::int16_t>(std::int32_t{sw} * i / dw);
+  if (!ByRows_) return;
+  Offset.resize(static_cast<std::size_t>(dw));
+  if (src.BitCount() == 24) {
+    for (std::int32_t i = 0; i < dw; ++i) Offset[i] = 3 * std::int32_t{Column[i]};
+  } else {
+    Colour.resize(256);
+    for (int c = 0; c < 256; ++c) {
+      const TPaletteEntry& e = src.PaletteEntries[c];
+      Colour[c] = std::uint32_t{e.peBlue} | std::uint32_t{e.peGreen} << 8 | std::uint32_t{e.peRed} << 16;
+    }
+    for (std::int32_t i = 0; i < dw; ++i) Offset[i] = Column[i];
+  }
+}
+
+void TResampledCopy::Rows(int rowBegin, int rowEnd) const {
+  if (Empty) return;
+  rowBegin = std::max(rowBegin, 0);
+  rowEnd = std::min<int>(rowEnd, Dst.Height());
+  for (int j = rowBegin; j < rowEnd; ++j) Span(j, 0, Dst.Width());
+}
+
+void TResampledCopy::Span(int row, int colBegin, int colEnd) const {
+  if (Empty || row < 0 || row >= Dst.Height()) return;
+  const std::int16_t dw = Dst.Width(), dh = Dst.Height();
+  colBegin = std::max(colBegin, 0);
+  colEnd = std::min<int>(colEnd, dw);
+  if (colBegin >= colEnd) return;
+  const auto sy = static_cast<std::int16_t>(std::int32_t{Src.Height()} * row / dh);
+  if (!ByRows_) {
+    for (int i = colBegin; i < colEnd; ++i)
+      Dst.WritePixel(static_cast<std::int16_t>(i), static_cast<std::int16_t>(row), Src.ReadPixel(Column[i], sy));
+    return;
+  }
+  // Each pixel stored as a 4-byte word whose last byte the next pixel
+  // overwrites; the part's last pixel takes its 3 bytes alone. A 24-bit pixel
+  // is read as the word that ends with it, which never lies past the block
+  // (the header lies before the rows). Plain pointers: the byte stores may
+  // alias anything reached through an object, which would then be loaded
+  // again for every pixel.
+  const std::uint8_t* in = Src.Row(sy);
+  std::uint8_t* out = Dst.Row(row);
+  const std::int32_t* offset = Offset.data();
+  const int last = colEnd - 1;
+  if (Colour.empty()) {
+    if (Src.Width() == dw) {
+      std::memcpy(out + 3 * colBegin, in + 3 * colBegin, 3 * static_cast<std::size_t>(colEnd - colBegin));
+      return;
+    }
+    for (int i = colBegin; i < last; ++i) {
+      std::uint32_t word;
+      std::memcpy(&word, in + offset[i] - 1, 4);
+      word >>= 8;
+      std::memcpy(out + 3 * i, &word, 4);
+    }
+    std::memcpy(out + 3 * last, in + offset[last], 3);
+  } else {
+    const std::uint32_t* colour = Colour.data();
+    for (int i = colBegin; i < last; ++i) std::memcpy(out + 3 * i, &colour[in[offset[i]]], 4);
+    std::memcpy(out + 3 * last, &colour[in[offset[last]]], 3);
   }
 }
 

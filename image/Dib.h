@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "image/BitmapInfo.h"
 #include "image/DisplaySurface.h"
@@ -59,6 +60,8 @@ class TDib {
   }
   // Fills this picture from src, nearest pixel, scaled to this picture's size.
   void CopyResampled(const TDib& src);
+  // Whether a copy from src goes by rows (TResampledCopy::ByRows).
+  bool CopiesByRows(const TDib& src) const;
   void EnablePrestretch() { UsePrestretched = 1; }
   void DisablePrestretch() {
     StretchedBitmap.reset();
@@ -99,6 +102,30 @@ class TDib24 : public TDib {
 
   TRgb ReadPixel(std::int16_t x, std::int16_t y) const override;
   void WritePixel(std::int16_t x, std::int16_t y, const TRgb& rgb) override;
+};
+
+// CopyResampled in parts: the column table (and the colours of an 8-bit
+// source) made once, then any part of the destination filled with exactly
+// the pixels the whole copy gives it. BitsChanged is left to the caller.
+class TResampledCopy {
+ public:
+  TResampledCopy(TDib& dst, const TDib& src);
+  // True for a 24-bit TDib24 filled from a 24-bit TDib24 or an 8-bit TDib:
+  // then a part touches nothing but its own bytes, so parts can be filled
+  // on several threads at once. Other pictures go through their own calls.
+  bool ByRows() const { return ByRows_; }
+  // Stored rows rowBegin .. rowEnd − 1, whole.
+  void Rows(int rowBegin, int rowEnd) const;
+  // Columns colBegin .. colEnd − 1 of stored row.
+  void Span(int row, int colBegin, int colEnd) const;
+
+ private:
+  TDib& Dst;
+  const TDib& Src;
+  bool Empty, ByRows_;
+  std::vector<std::int16_t> Column;
+  std::vector<std::int32_t> Offset;   // ByRows: byte offset in the source row (24 bits) or the column
+  std::vector<std::uint32_t> Colour;  // ByRows from 8 bits: blue | green << 8 | red << 16
 };
 
 // The picture object for a packed picture: a TDib24 for 24 bits, a TDib

@@ -1,67 +1,160 @@
 #include "render/BatchRenderer.h"
 
 #include <algorithm>
-#include <thread>
+#include <cstring>
+#include <memory>
 #include <vector>
 
-#include "render/FrameGenerator.h"
+#include "render/FrameSteps.h"
+#include "render/FrameWriter.h"
 #include "render/MorphRenderer.h"
-#include "render/TargaFile.h"
+#include "render/WorkerPool.h"
 
 namespace quelvane {
+namespace {
+
+struct TCoveredSpan {
+  int Row;  // from the top
+  int First, End;
+};
+
+// What a worker keeps between bands: the drawn spans, and the same sorted
+// by row (a counting sort: rows are few, spans many).
+struct TCoverage {
+  std::vector<TCoveredSpan> Spans, ByRow;
+  std::vector<int> RowStart;
+};
+
+// A band with a background: the triangles draw their spans whatever lies
+// below them, so only the pixels outside every drawn span get the
+// background, after the triangles (the two touch different pixels).
+void DrawBandOverBackground(TMorphRenderer& r, TCoverage& c, const TResampledCopy& copy, const TMorphMesh& mesh,
+                            std::int16_t frame, int rowBegin, int rowEnd) {
+  c.Spans.clear();
+  for (int t = 0; t < mesh.TriangleCount(); ++t) {
+    int begin = rowBegin, end = rowEnd;
+    if (!r.TraceTriangle(frame, mesh.Triangle(t), begin, end)) continue;
+    for (int y = begin; y < end; ++y)
+      if (r.Spans->MaxX[y] >= 0) c.Spans.push_back({y, r.Spans->MinX[y], r.Spans->MaxX[y]});
+    r.DrawTraced(frame, mesh.Triangle(t), begin, end);
+  }
+  const int rows = rowEnd - rowBegin;
+  c.RowStart.assign(static_cast<std::size_t>(rows) + 1, 0);
+  for (const TCoveredSpan& s : c.Spans) ++c.RowStart[s.Row - rowBegin + 1];
+  for (int i = 0; i < rows; ++i) c.RowStart[i + 1] += c.RowStart[i];
+  c.ByRow.resize(c.Spans.size());
+  {
+    std::vector<int>& next = c.RowStart;  // advanced while placing, then restored
+    for (const TCoveredSpan& s : c.Spans) c.ByRow[next[s.Row - rowBegin]++] = s;
+    for (int i = rows; i > 0; --i) next[i] = next[i - 1];
+    next[0] = 0;
+  }
+  const int width = r.OutputMap.Width, height = r.OutputMap.Height;
+  for (int i = 0; i < rows; ++i) {
+    auto first = c.ByRow.begin() + c.RowStart[i], last = c.ByRow.begin() + c.RowStart[i + 1];
+    std::sort(first, last, [](const TCoveredSpan& a, const TCoveredSpan& b) { return a.First < b.First; });
+    const int stored = height - 1 - (rowBegin + i);
+    int x = 0;  // the first column not known to be drawn
+    for (auto s = first; s != last; ++s) {
+      if (s->First > x) copy.Span(stored, x, s->First);
+      x = std::max(x, s->End);
+    }
+    if (x < width) copy.Span(stored, x, width);
+  }
+}
+
+}  // namespace
 
 TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   TBatchResult outcome;
   if (!job.Start || !job.Final || !job.Mesh || result.IsEmpty()) return outcome;
   TMorphMesh& mesh = *job.Mesh;
-  if (job.From < 0 || job.From > job.To || job.To > mesh.FrameCount() - 1) return outcome;
+  if (!ValidFrameRange(mesh, job.From, job.To)) return outcome;
 
   const int height = result.Height();
-  const int bands = std::clamp(job.Threads, 1, height);
-  std::vector<TMorphRenderer> renderers(static_cast<std::size_t>(bands));
-  for (auto& r : renderers) {
-    if (!r.Begin(*job.Start, *job.Final, result, mesh, job.Kind)) return outcome;
-    r.MarksBitsChanged = false;
+  // The thread that writes the files counts as one of those asked for, and
+  // a worker is worth waking for each frame only with enough pixels to draw.
+  int drawing = job.WriteFrameFiles && job.Threads > 1 ? job.Threads - 1 : job.Threads;
+  drawing = std::min(drawing, std::max(1, result.Width() * height / std::max(1, job.PixelsPerThread)));
+  TWorkerPool pool(std::clamp(drawing, 1, height));
+  const int workers = pool.Size();
+  // Bands of at least 8 rows, about four for each worker.
+  const int bands = workers == 1 ? 1 : std::clamp(4 * workers, 1, std::max(1, height / 8));
+  // One renderer for each worker, each on cache lines of its own, with the
+  // spans its band's triangles draw.
+  struct alignas(64) TWorkerRenderer {
+    TMorphRenderer R;
+    TCoverage Covered;
+  };
+  std::vector<TWorkerRenderer> renderers(static_cast<std::size_t>(workers));
+  for (auto& w : renderers) {
+    if (!w.R.Begin(*job.Start, *job.Final, result, mesh, job.Kind)) return outcome;
+    w.R.MarksBitsChanged = false;
   }
   outcome.Started = true;
-  const TDib* background = job.Background && !job.Background->IsEmpty() ? job.Background : nullptr;
+  outcome.DrawingThreads = workers;
+  const TDib* background = UsableBackground(job.Background);
+  std::unique_ptr<TResampledCopy> backgroundCopy;
+  if (background) backgroundCopy = std::make_unique<TResampledCopy>(result, *background);
+  const bool backgroundByBands = backgroundCopy && backgroundCopy->ByRows();
   const int total = job.To - job.From + 1;
-  TTargaFile targa;
-  TPictureFile& frameFile = job.FrameFile ? *job.FrameFile : targa;
+  int done = 0;
+  auto written = [&](bool ok) {
+    ++(ok ? outcome.FramesWritten : outcome.FramesFailed);
+    if (job.Progress) job.Progress(++done, total);
+  };
 
-  for (int frame = job.From; frame <= job.To; ++frame) {
-    if (background) result.CopyResampled(*background);
-    auto drawBand = [&](int band) {
-      const int rowBegin = height * band / bands;
-      const int rowEnd = height * (band + 1) / bands;
-      for (int t = 0; t < mesh.TriangleCount(); ++t)
-        renderers[band].RenderTriangle(static_cast<std::int16_t>(frame), mesh.Triangle(t), rowBegin, rowEnd);
-    };
-    if (bands == 1) {
-      drawBand(0);
+  // Files are written by a thread of their own from a copy of the frame, so
+  // that the next frame is drawn meanwhile; the live picture stays the one
+  // drawn into, since without a background each frame is drawn over the last.
+  std::unique_ptr<TFrameWriter> writer;
+  if (job.WriteFrameFiles) {
+    writer = std::make_unique<TFrameWriter>(result.Width(), result.Height());
+    if (writer->Ready()) {
+      writer->WritingFile = job.WritingFile;
+      writer->Written = written;
+      writer->Format = job.FrameFile;
     } else {
-      std::vector<std::thread> workers;
-      workers.reserve(static_cast<std::size_t>(bands - 1));
-      for (int band = 1; band < bands; ++band) workers.emplace_back(drawBand, band);
-      drawBand(0);
-      for (auto& w : workers) w.join();
+      writer.reset();  // no spare pictures or thread: write in turn
     }
+  }
+
+  const std::size_t rowBytes = static_cast<std::size_t>(result.RowBytes);
+  for (int frame = job.From; frame <= job.To; ++frame) {
+    TDib24* copy = writer ? &writer->Acquire() : nullptr;
+    if (background && !backgroundByBands) CopyBackground(result, *background);
+    pool.Run(bands, [&](int band, int worker) {
+      const int rowBegin = height * band / bands;  // rows from the top
+      const int rowEnd = height * (band + 1) / bands;
+      const int storedBegin = height - rowEnd, storedEnd = height - rowBegin;
+      TWorkerRenderer& w = renderers[worker];
+      const auto f = static_cast<std::int16_t>(frame);
+      if (backgroundByBands) {
+        DrawBandOverBackground(w.R, w.Covered, *backgroundCopy, mesh, f, rowBegin, rowEnd);
+      } else {
+        for (int t = 0; t < mesh.TriangleCount(); ++t) w.R.RenderTriangle(f, mesh.Triangle(t), rowBegin, rowEnd);
+      }
+      if (copy && storedEnd > storedBegin)
+        std::memcpy(copy->Row(storedBegin), result.Row(storedBegin), rowBytes * (storedEnd - storedBegin));
+    });
     result.BitsChanged = 1;
     if (job.WriteFrameFiles) {
       const std::string path = FrameFileName(static_cast<std::int16_t>(frame), job.OutputDir, job.FrameExtension);
-      if (job.WritingFile) job.WritingFile(path);
-      if (frameFile.Write(path, result)) {
-        ++outcome.FramesWritten;
+      if (copy) {
+        writer->Submit(*copy, path);
       } else {
-        ++outcome.FramesFailed;
+        if (job.WritingFile) job.WritingFile(path);
+        written(WriteFrame(path, result, job.FrameFile));
       }
     }
+    // The live picture holds this frame until the next one is drawn.
     if (job.FrameDone && !job.FrameDone(result)) {
       outcome.Stopped = true;
       break;
     }
-    if (job.Progress) job.Progress(frame - job.From + 1, total);
+    if (!job.WriteFrameFiles && job.Progress) job.Progress(++done, total);
   }
+  if (writer) writer->Finish();
   return outcome;
 }
 

@@ -1,18 +1,6 @@
 #include "render/FrameGenerator.h"
 
-#include <cstdio>
-
-#include "render/TargaFile.h"
-
 namespace quelvane {
-
-std::string FrameFileName(std::int16_t frame, const std::string& dir, const std::string& extension) {
-  char number[16];
-  std::snprintf(number, sizeof number, "%08d.", frame);
-  const std::string name = number + extension;
-  if (dir.empty()) return name;
-  return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
 
 TFrameGenerator::~TFrameGenerator() {
   if (Running()) StopGenerating();
@@ -21,25 +9,26 @@ TFrameGenerator::~TFrameGenerator() {
 bool TFrameGenerator::StartGenerating(const TDib* start, const TDib* final, const TDib* background,
                                       TMorphMesh& mesh, std::int16_t from, std::int16_t to, std::int16_t kind) {
   if (!start || !final || Running()) return false;
-  if (from < 0 || from > to || to > mesh.FrameCount() - 1) return false;
+  if (!ValidFrameRange(mesh, from, to)) return false;
   TDib* result = Host.ResultPicture();
   if (!result) return false;
   if (!Renderer.Begin(*start, *final, *result, mesh, kind)) return false;
+  ++RunNumber;
   Mesh = &mesh;
-  Background = background && !background->IsEmpty() ? background : nullptr;
+  Background = UsableBackground(background);
   Mode_ = kind;
   Host.ChangeGenerating(+1);
   Host.SetTimer(GENERATOR_TIMER_ID, GENERATOR_INTERVAL_MS);
   Frame_ = from;
   LastFrame = to;
   Host.UpdateCaption(Mode_, Frame_);
-  if (Background) CopyBackground();
+  if (Background) CopyBackgroundIn();
   Triangle = Mesh->FirstTriangle();
   return true;
 }
 
-void TFrameGenerator::CopyBackground() {
-  Host.ResultPicture()->CopyResampled(*Background);
+void TFrameGenerator::CopyBackgroundIn() {
+  CopyBackground(*Host.ResultPicture(), *Background);
   Host.InvalidateAll();
 }
 
@@ -51,8 +40,11 @@ void TFrameGenerator::WMTimer() {
     Renderer.RenderTriangle(Frame_, *Triangle);
     Host.InvalidateMeshRect(Triangle->Bounds(Frame_));
   } else {
-    TTargaFile().Write(FrameFileName(Frame_, OutputDir), *Host.ResultPicture());
-    if (!Running()) {  // stopped while the write's message was up
+    const unsigned run = RunNumber;
+    WriteFrame(FrameFileName(Frame_, OutputDir), *Host.ResultPicture());
+    // The write's message box runs its own loop: a stop, and maybe a new
+    // start, may have happened there. The new run goes on from its own start.
+    if (run != RunNumber || !Running()) {
       InTick = false;
       return;
     }
@@ -63,7 +55,7 @@ void TFrameGenerator::WMTimer() {
     }
     ++Frame_;
     Host.UpdateCaption(Mode_, Frame_);
-    if (Background) CopyBackground();
+    if (Background) CopyBackgroundIn();
     Mesh->TriangleCursor = 0;
   }
   Triangle = Mesh->NextTriangle();

@@ -8,6 +8,7 @@
 #include "image/Dib.h"
 #include "platform/Rect.h"
 #include "project/MorphMesh.h"
+#include "render/FrameSteps.h"
 #include "render/Modes.h"
 #include "render/MorphRenderer.h"
 
@@ -29,9 +30,6 @@ class TGeneratorHost {
   // The main frame's Generating count.
   virtual void ChangeGenerating(int delta) = 0;
 };
-
-// "%08d.tga", in dir when one is given.
-std::string FrameFileName(std::int16_t frame, const std::string& dir = "", const std::string& extension = "tga");
 
 class TFrameGenerator {
  public:
@@ -57,7 +55,7 @@ class TFrameGenerator {
   std::string OutputDir;
 
  private:
-  void CopyBackground();
+  void CopyBackgroundIn();
 
   TGeneratorHost& Host;
   TMorphRenderer Renderer;
@@ -68,6 +66,9 @@ class TFrameGenerator {
   std::int16_t LastFrame = 0;
   const TTriangle* Triangle = nullptr;
   bool InTick = false;
+  // Counts the runs started, so that a tick resumed after a message box
+  // can tell that its run was stopped (and perhaps another started) there.
+  unsigned RunNumber = 0;
 };
 
 }  // namespace quelvane

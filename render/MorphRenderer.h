@@ -11,6 +11,7 @@
 #include "image/Dib.h"
 #include "project/MorphMesh.h"
 #include "render/Modes.h"
+#include "render/SpanKernel.h"
 #include "render/SpanTable.h"
 #include "render/TriangleMap.h"
 
@@ -27,25 +28,38 @@ class TMorphRenderer {
   void RenderTriangle(std::int16_t frame, const TTriangle& triangle) {
     RenderTriangle(frame, triangle, 0, OutputMap.Height);
   }
-  // Draws only the rows rowBegin .. rowEnd − 1 (counted from the top); the
-  // rest of the work is the same, so bands drawn apart add up to the whole.
+  // Draws only the rows rowBegin .. rowEnd − 1 (counted from the top), and
+  // finds the outline's spans in those rows alone, so bands drawn apart add
+  // up to the whole at the cost of their own rows.
   void RenderTriangle(std::int16_t frame, const TTriangle& triangle, int rowBegin, int rowEnd);
+  // The outline step alone: narrows rowBegin .. rowEnd − 1 to the rows of
+  // the picture between the triangle's corners, fills Spans for them, and
+  // tells whether RenderTriangle draws those spans (false: nothing there).
+  bool TraceTriangle(std::int16_t frame, const TTriangle& triangle, int& rowBegin, int& rowEnd);
+  // The drawing step, after TraceTriangle said true for these rows.
+  void DrawTraced(std::int16_t frame, const TTriangle& triangle, int rowBegin, int rowEnd);
 
   TTriangleMap StartMap;
   TTriangleMap FinalMap;
   TTriangleMap OutputMap;
   std::unique_ptr<TSpanTable> Spans;
-  std::unique_ptr<std::int32_t[]> ColumnU;
-  std::unique_ptr<std::int32_t[]> ColumnV;
-  std::int16_t ColumnsFilled = 0;
   std::int16_t Mode = MODE_MORPH;
   TMorphMesh* Mesh = nullptr;
   // Whether drawing raises the Result picture's BitsChanged; renderers that
   // share one picture across threads leave that to their owner.
   bool MarksBitsChanged = true;
+  // Spans of standard pictures go through the installed fast kernel; false:
+  // the plain one, for comparing the two.
+  bool UseVectorKernel = true;
 
  private:
   TDib* Output = nullptr;
+  // Set when the Start, Final and Result pictures are all of the standard
+  // classes, whose pixels the span kernels read and write directly.
+  bool Direct = false;
+  TSpanPalette StartPalette, FinalPalette;
+  TSpanSource StartSource, FinalSource;
+  std::unique_ptr<TSpanRow[]> Rows;  // a triangle's spans, one for each row
 };
 
 }  // namespace quelvane

@@ -33,6 +33,8 @@ bool TTargaFile::WriteTo(TByteSink& out, const TDib& picture) {
 
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
   if (picture.BitCount() == 24) {
+    // Rows without fill bytes are the file's pixel data as they lie.
+    if (static_cast<std::size_t>(picture.RowBytes) == rowBytes) return out.Write(picture.Bits, rowBytes * height);
     for (std::int32_t y = 0; y < height; ++y)
       if (!out.Write(picture.Row(y), rowBytes)) return false;
     return true;

@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
+  libhwy-dev             # vector kernels, instruction set chosen at run time
   qt6-base-dev
   libpng-dev libjpeg62-turbo-dev libwebp-dev     # PNG, JPEG and WebP pictures
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev  # videos

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "image/BmpFile.h"
 #include "tests/support/BitmapBytes.h"
@@ -97,6 +100,56 @@ TYPED_TEST(EveryDepth, CopyResampledKeepsTheColoursAndOrientation) {
     for (int x = 0; x < 2 * this->W; ++x)
       ASSERT_EQ(big.ReadPixel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)),
                 ColourOf(this->IndexAt(x / 2, y / 2)));
+}
+
+// A 24-bit picture of another class: copied into through WritePixel.
+class OtherDib24 : public TDib24 {
+ public:
+  using TDib24::TDib24;
+};
+
+TEST(Dib, CopyResampledByRowsGivesThePixelCallsBytes) {
+  std::mt19937 rng(3);
+  struct Size {
+    std::int16_t Sw, Sh, Dw, Dh;
+  };
+  // 4 × 2: rows without fill bytes, the last column repeated; 13 × 9 to
+  // 13 × 20: rows copied whole.
+  const Size sizes[] = {{1, 1, 7, 5}, {4, 2, 9, 3}, {13, 9, 13, 20}, {13, 9, 31, 17}, {64, 48, 21, 11}, {3, 200, 301, 2}, {333, 1, 1, 1}};
+  for (const int bits : {24, 8})
+    for (const Size& z : sizes) {
+      TDibBlock block = AllocDib(z.Sw, z.Sh, static_cast<std::int16_t>(bits));
+      auto* h = new (block.Data.get()) TBitmapInfoHeader{40, z.Sw, z.Sh, 1, static_cast<std::uint16_t>(bits), 0, 0, 0, 0, 0, 0};
+      auto* bytes = reinterpret_cast<std::uint8_t*>(h) + 40;
+      for (std::size_t i = 0; i < block.Size - 40; ++i) bytes[i] = static_cast<std::uint8_t>(rng());
+      auto src = AdoptDib(std::move(block));
+      ASSERT_FALSE(src->IsEmpty());
+      TDib24 rows(z.Dw, z.Dh);
+      OtherDib24 pixels(z.Dw, z.Dh);
+      ASSERT_TRUE(rows.CopiesByRows(*src));
+      ASSERT_FALSE(pixels.CopiesByRows(*src));
+      rows.CopyResampled(*src);
+      pixels.CopyResampled(*src);
+      const std::size_t size = static_cast<std::size_t>(rows.RowBytes) * z.Dh;
+      EXPECT_EQ(std::memcmp(rows.Bits, pixels.Bits, size), 0) << bits << " bits, " << z.Sw << "x" << z.Sh;
+      EXPECT_EQ(rows.BitsChanged, 1);
+
+      // In pieces, each touching its own bytes only: rows from the top down,
+      // each row in three parts from the right, so that a part writing past
+      // its end would spoil its right neighbour.
+      TDib24 pieces(z.Dw, z.Dh);
+      const TResampledCopy copy(pieces, *src);
+      ASSERT_TRUE(copy.ByRows());
+      for (int row = z.Dh - 1; row >= 0; --row) {
+        const int a = z.Dw / 3, b = 2 * z.Dw / 3;
+        copy.Span(row, b, z.Dw);
+        copy.Span(row, a, b);
+        copy.Span(row, 0, a);
+        EXPECT_EQ(std::memcmp(pieces.Bits, std::vector<std::uint8_t>(size).data(),
+                              static_cast<std::size_t>(pieces.RowBytes) * row), 0);
+      }
+      EXPECT_EQ(std::memcmp(pieces.Bits, rows.Bits, size), 0);
+    }
 }
 
 TEST(Dib, RowBytesArePaddedToFourBytes) {

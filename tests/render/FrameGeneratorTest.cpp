@@ -4,8 +4,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <random>
 
 #include "render/BatchRenderer.h"
+#include "render/TargaFile.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/BitmapBytes.h"
 #include "tests/support/TestFiles.h"
@@ -41,6 +44,19 @@ class RecordingHost : public TGeneratorHost {
   std::int16_t Mode = MODE_IDLE, Frame = 0;
   int MeshRects = 0, WholeRepaints = 0, Generating = 0;
 };
+
+// A batch job over frames from .. to of mesh into dir.
+TBatchJob Job(const TDib& start, const TDib& final, TMorphMesh& mesh, std::int16_t from, std::int16_t to,
+              const std::string& dir) {
+  TBatchJob job;
+  job.Start = &start;
+  job.Final = &final;
+  job.Mesh = &mesh;
+  job.From = from;
+  job.To = to;
+  job.OutputDir = dir;
+  return job;
+}
 
 class Generator : public ::testing::Test {
  protected:
@@ -230,51 +246,165 @@ TEST_F(Generator, TicksAndStopsInsideTheWriteMessageAreSafe) {
   }
 }
 
-// The batch renderer makes the generator's frames, byte for byte, for any
-// number of threads.
-TEST(BatchRenderer, MatchesTheGeneratorForEveryThreadCount) {
+// Inside the write's message box the user stops the run and starts another
+// over frames 1 to 3 (into a directory that works): the tick that showed the
+// box must leave the new run alone, which then writes all its frames.
+class RestartingSink : public TMessageSink {
+ public:
+  RestartingSink(std::function<void()> restart) : Restart(std::move(restart)) { Previous = SetMessageSink(this); }
+  ~RestartingSink() override { SetMessageSink(Previous); }
+  void Show(const std::string&, const std::string&) override {
+    if (Shown++ == 0) Restart();
+  }
+  std::function<void()> Restart;
+  int Shown = 0;
+  TMessageSink* Previous;
+};
+
+TEST_F(Generator, ARunRestartedInsideTheWriteMessageWritesAllItsFrames) {
+  G.OutputDir = (Dir / "missing");
+  RestartingSink sink([&] {
+    G.StopGenerating();
+    G.OutputDir = Dir.Path.string();
+    ASSERT_TRUE(StartRun(1, 3));
+  });
+  ASSERT_TRUE(StartRun(0, 3));
+  RunToEnd();
+  EXPECT_EQ(sink.Shown, 1);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"00000001.tga", "00000002.tga", "00000003.tga"}));
+  EXPECT_EQ(Host.Generating, 0);
+
+  // The same frames as a run of their own.
+  TempDir fresh;
+  TDib24 result(32, 20);
+  const TBatchJob job = Job(*Start, *Final, *B.Mesh, 1, 3, fresh.Path.string());
+  ASSERT_EQ(RenderFrames(job, result).FramesWritten, 3);
+  for (std::int16_t f = 1; f <= 3; ++f)
+    EXPECT_EQ(test::ReadFile(FrameFileName(f, Dir.Path.string())), test::ReadFile(FrameFileName(f, fresh.Path.string())))
+        << "frame " << f;
+}
+
+// A frame that can't be written is reported with its file name, after the
+// frames before it and before those after it, and the others are written.
+TEST(BatchRenderer, ReportsAFailedFrameInOrderAndWritesTheRest) {
   MeshBuilder b(6);
-  b.Random(25, 50, 3);
+  b.Random(12, 20, 4);
   auto start = Gradient(40, 30, 5);
   auto final = Gradient(70, 20, 200);
-  auto background = Gradient(13, 9, 99);
+  TempDir dir;
+  std::filesystem::create_directories(dir / "00000002.tga");  // a directory can't be replaced by a file
+  std::vector<std::string> events;
+  class Sink : public TMessageSink {
+   public:
+    explicit Sink(std::vector<std::string>& e) : Events(e), Previous(SetMessageSink(this)) {}
+    ~Sink() override { SetMessageSink(Previous); }
+    void Show(const std::string& text, const std::string&) override { Events.push_back(text); }
+    std::vector<std::string>& Events;
+    TMessageSink* Previous;
+  } sink(events);
+  TDib24 result(50, 40);
+  TBatchJob job = Job(*start, *final, *b.Mesh, 0, 4, dir.Path.string());
+  job.Threads = 4;
+  job.WritingFile = [&](const std::string& path) { events.push_back(std::filesystem::path(path).filename()); };
+  job.Progress = [&](int done, int) { events.push_back(std::to_string(done)); };
+  const TBatchResult r = RenderFrames(job, result);
+  EXPECT_EQ(r.FramesWritten, 4);
+  EXPECT_EQ(r.FramesFailed, 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"00000000.tga", "1", "00000001.tga", "2", "00000002.tga",
+                                              "Can't write Targa file", "3", "00000003.tga", "4", "00000004.tga",
+                                              "5"}));
+  EXPECT_EQ(std::filesystem::file_size(dir / "00000004.tga"), 18u + 50 * 40 * 3);
+}
+
+// The batch renderer makes the generator's frames, byte for byte, for any
+// number of threads.
+// An 8-bit picture with a palette of its own.
+std::unique_ptr<TDib> Indexed8(std::int16_t w, std::int16_t h, unsigned seed) {
+  std::mt19937 rng(seed);
+  TDibBlock block = AllocDib(w, h, 8);
+  auto* header = new (block.Data.get()) TBitmapInfoHeader{40, w, h, 1, 8, 0, 0, 0, 0, 0, 0};
+  auto* bytes = reinterpret_cast<std::uint8_t*>(header) + 40;
+  for (std::size_t i = 0; i < block.Size - 40; ++i) bytes[i] = static_cast<std::uint8_t>(rng());
+  for (int i = 0; i < 256; ++i) bytes[4 * i + 3] = 0;
+  return AdoptDib(std::move(block));
+}
+
+TEST(BatchRenderer, MatchesTheGeneratorForEveryThreadCount) {
+  // A mesh over most of the picture, and one of a few triangles that leaves
+  // much of the background showing.
+  MeshBuilder dense(6), sparse(6);
+  dense.Random(25, 50, 3);
+  sparse.Random(6, 3, 8);
+  auto start = Gradient(40, 30, 5);
+  auto final = Gradient(70, 20, 200);
+  auto background24 = Gradient(13, 9, 99);
+  auto background8 = Indexed8(150, 41, 4);
   TempDir dir;
 
-  for (const TDib* bg : {static_cast<const TDib*>(nullptr), static_cast<const TDib*>(background.get())}) {
-    RecordingHost host;
-    host.Result = std::make_unique<TDib24>(97, 61);
-    TFrameGenerator g(host);
-    g.OutputDir = (dir / "gen");
-    std::filesystem::create_directories(g.OutputDir);
-    ASSERT_TRUE(g.StartGenerating(start.get(), final.get(), bg, *b.Mesh, 1, 5, MODE_MORPH));
-    while (g.Running()) g.WMTimer();
+  for (TMorphMesh* mesh : {dense.Mesh.get(), sparse.Mesh.get()})
+    for (const TDib* bg : {static_cast<const TDib*>(nullptr), static_cast<const TDib*>(background24.get()),
+                           static_cast<const TDib*>(background8.get())}) {
+      RecordingHost host;
+      host.Result = std::make_unique<TDib24>(97, 61);
+      TFrameGenerator g(host);
+      g.OutputDir = (dir / "gen");
+      std::filesystem::create_directories(g.OutputDir);
+      ASSERT_TRUE(g.StartGenerating(start.get(), final.get(), bg, *mesh, 1, 5, MODE_MORPH));
+      while (g.Running()) g.WMTimer();
 
-    for (int threads : {1, 3, 16}) {
-      TDib24 result(97, 61);
-      TBatchJob job;
-      job.Start = start.get();
-      job.Final = final.get();
-      job.Background = bg;
-      job.Mesh = b.Mesh.get();
-      job.From = 1;
-      job.To = 5;
-      job.Threads = threads;
-      job.OutputDir = dir / ("batch" + std::to_string(threads));
-      std::filesystem::create_directories(job.OutputDir);
-      int progress = 0;
-      job.Progress = [&](int done, int total) {
-        EXPECT_EQ(total, 5);
-        progress = done;
-      };
-      const TBatchResult r = RenderFrames(job, result);
-      EXPECT_TRUE(r.Started);
-      EXPECT_EQ(r.FramesWritten, 5);
-      EXPECT_EQ(progress, 5);
-      for (std::int16_t f = 1; f <= 5; ++f)
-        ASSERT_EQ(test::ReadFile(FrameFileName(f, job.OutputDir)), test::ReadFile(FrameFileName(f, g.OutputDir)))
-            << "frame " << f << ", " << threads << " threads";
+      for (int threads : {1, 3, 16}) {
+        TDib24 result(97, 61);
+        TBatchJob job = Job(*start, *final, *mesh, 1, 5, dir / ("batch" + std::to_string(threads)));
+        job.Background = bg;
+        job.Threads = threads;
+        job.PixelsPerThread = 1;  // bands even in so small a picture
+        std::filesystem::create_directories(job.OutputDir);
+        int progress = 0;
+        job.Progress = [&](int done, int total) {
+          EXPECT_EQ(total, 5);
+          progress = done;
+        };
+        const TBatchResult r = RenderFrames(job, result);
+        EXPECT_TRUE(r.Started);
+        EXPECT_EQ(r.DrawingThreads, threads == 1 ? 1 : threads - 1);
+        EXPECT_EQ(r.FramesWritten, 5);
+        EXPECT_EQ(progress, 5);
+        for (std::int16_t f = 1; f <= 5; ++f)
+          ASSERT_EQ(test::ReadFile(FrameFileName(f, job.OutputDir)), test::ReadFile(FrameFileName(f, g.OutputDir)))
+              << "frame " << f << ", " << threads << " threads";
+      }
     }
-  }
+}
+
+// Each finished frame is handed over whole and in order while the files are
+// written on their own thread; a false answer stops the run after the frame
+// it was given, whose file is still written.
+TEST(BatchRenderer, HandsOverEachFrameInOrderAndStopsWhenAsked) {
+  MeshBuilder b(6);
+  b.Random(20, 40, 6);
+  auto start = Gradient(40, 30, 5);
+  auto final = Gradient(70, 20, 200);
+  TempDir dir;
+  TDib24 result(80, 50);
+  TBatchJob job = Job(*start, *final, *b.Mesh, 0, 5, dir.Path.string());
+  job.Threads = 4;
+  job.PixelsPerThread = 1;
+  std::vector<std::string> handed;
+  job.FrameDone = [&](const TDib24& frame) {
+    std::string bytes;
+    for (int y = 0; y < frame.Height(); ++y)
+      bytes.append(reinterpret_cast<const char*>(frame.Row(y)), 3 * static_cast<std::size_t>(frame.Width()));
+    handed.push_back(bytes);
+    return handed.size() < 3;
+  };
+  const TBatchResult r = RenderFrames(job, result);
+  EXPECT_TRUE(r.Stopped);
+  EXPECT_EQ(r.FramesWritten, 3);
+  ASSERT_EQ(handed.size(), 3u);
+  for (std::int16_t f = 0; f < 3; ++f)
+    EXPECT_EQ(test::ReadFile(FrameFileName(f, dir.Path.string())).substr(TTargaFile::HeaderSize), handed[f])
+        << "frame " << f;
+  EXPECT_FALSE(std::filesystem::exists(FrameFileName(3, dir.Path.string())));
 }
 
 TEST(FrameFileName, IsTheZeroPaddedFrameNumber) {

@@ -1,0 +1,184 @@
+// Whole jobs as quelvane-render runs them, timed in one process beside the
+// floors they are measured against: a memcpy of a frame's bytes, and that
+// memcpy plus writing the frame's Targa file. Prints a Markdown table.
+//
+//   job_bench [--threads N] [--quick]
+//
+// N defaults to every core; --quick runs the 640 × 480 jobs only.
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchScenes.h"
+#include "render/BatchRenderer.h"
+#include "render/SpanKernelVector.h"
+#include "render/TargaFile.h"
+
+namespace quelvane::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// Processor time of the whole process, every thread's.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Best of a few tries: the machine may be shared.
+// cpu, when given, gets the processor time of the best try.
+template <typename Fn>
+double Best(int tries, Fn&& fn, double* cpu = nullptr) {
+  double best = 1e30;
+  for (int i = 0; i < tries; ++i) {
+    const double c0 = CpuSeconds();
+    const auto t0 = Clock::now();
+    fn();
+    const double wall = Seconds(t0);
+    if (wall < best) {
+      best = wall;
+      if (cpu) *cpu = CpuSeconds() - c0;
+    }
+  }
+  return best;
+}
+
+struct Floors {
+  double Memcpy;       // seconds per frame
+  double MemcpyWrite;  // seconds per frame
+};
+
+Floors MeasureFloors(std::int16_t w, std::int16_t h, const std::filesystem::path& dir) {
+  TDib24 picture(w, h);
+  const std::size_t bytes = static_cast<std::size_t>(picture.RowBytes) * h;
+  std::vector<std::uint8_t> copy(bytes);
+  Floors f{};
+  f.Memcpy = Best(20, [&] {
+    std::memcpy(copy.data(), picture.Bits, bytes);
+    std::memcpy(picture.Bits, copy.data(), bytes);
+  }) / 2;
+  f.MemcpyWrite = Best(7, [&] {
+    std::memcpy(copy.data(), picture.Bits, bytes);
+    TTargaFile().Write((dir / "floor.tga").string(), picture);
+  });
+  return f;
+}
+
+struct Config {
+  std::int16_t W, H;
+  int Bits;
+  bool Background;
+  std::int16_t Kind;
+};
+
+double RunJob(const Config& c, int threads, bool files, int frames, const TDib& start, const TDib& final,
+              const TDib& background, TMorphMesh& mesh, const std::filesystem::path& dir, double& cpu,
+              int& drawing) {
+  TBatchJob job;
+  job.Start = &start;
+  job.Final = &final;
+  job.Background = c.Background ? &background : nullptr;
+  job.Mesh = &mesh;
+  job.From = 0;
+  job.To = static_cast<std::int16_t>(frames - 1);
+  job.Kind = c.Kind;
+  job.Threads = threads;
+  job.OutputDir = dir.string();
+  job.WriteFrameFiles = files;
+  const double wall = Best(5, [&] {
+    TDib24 result(c.W, c.H);
+    const TBatchResult r = RenderFrames(job, result);
+    drawing = r.DrawingThreads;
+    if (!r.Started || r.FramesFailed) std::fprintf(stderr, "job_bench: the job failed\n");
+  }, &cpu);
+  cpu /= frames;
+  return wall / frames;
+}
+
+}  // namespace
+}  // namespace quelvane::bench
+
+int main(int argc, char** argv) {
+  using namespace quelvane;
+  using namespace quelvane::bench;
+  InstallVectorSpanKernel();
+  int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  bool quick = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+      cores = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--quick") == 0) {
+      quick = true;
+    } else {
+      std::fprintf(stderr, "usage: job_bench [--threads N] [--quick]\n");
+      return 2;
+    }
+  }
+  const auto dir = std::filesystem::temp_directory_path() / ("job_bench." + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto mesh = GridMesh(7);  // 98 triangles
+
+  std::printf("%d triangles, %d threads for \"all\"; per frame, best of 5 jobs\n\n", mesh->TriangleCount(), cores);
+  std::printf("| size | source | background | kind | files | threads (drawing) | frames/s | Mpixel/s per drawing thread "
+              "| × memcpy | × (memcpy + write) | scaling | CPU ms per frame |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  const std::pair<std::int16_t, std::int16_t> sizes[] = {{640, 480}, {1920, 1080}};
+  for (auto [w, h] : sizes) {
+    if (quick && w > 640) continue;
+    const Floors floors = MeasureFloors(w, h, dir);
+    const int frames = w > 640 ? 10 : 30;
+    for (int bits : {24, 8}) {
+      auto start = Source(w, h, bits, 1), final = Source(w, h, bits, 2), background = Source(w, h, bits, 3);
+      for (bool bg : {false, true})
+        for (std::int16_t kind : {MODE_MORPH, MODE_WARP})
+          for (bool files : {false, true}) {
+            const Config c{w, h, bits, bg, kind};
+            double one = 0;
+            for (int threads : {1, cores}) {
+              double cpu = 0;
+              int drawing = 0;
+              const double s =
+                  RunJob(c, threads, files, frames, *start, *final, *background, *mesh, dir, cpu, drawing);
+              if (threads == 1) one = s;
+              std::printf("| %dx%d | %d-bit | %s | %s | %s | %d (%d) | %.1f | %.1f | %.2f | %.2f | %s | %.2f |\n", w, h, bits,
+                          bg ? "yes" : "no", kind == MODE_MORPH ? "morph" : "warp", files ? "written" : "none",
+                          threads, drawing, 1 / s, w * h / s / 1e6 / drawing, s / floors.Memcpy, s / floors.MemcpyWrite,
+                          threads == 1 ? "" : (std::to_string(one / s).substr(0, 4)).c_str(), cpu * 1e3);
+              std::fflush(stdout);
+              if (cores == 1) break;
+            }
+          }
+    }
+    std::printf("| %dx%d | floors | | | | | memcpy %.3f ms | | | memcpy + write %.3f ms | | |\n", w, h,
+                floors.Memcpy * 1e3, floors.MemcpyWrite * 1e3);
+  }
+  // The kernel on each instruction set this processor has (SCALAR: the
+  // plain kernel), one thread, drawing only.
+  if (!quick) {
+    const Config c{1920, 1080, 24, false, MODE_MORPH};
+    auto start = Source(c.W, c.H, 24, 1), final = Source(c.W, c.H, 24, 2);
+    std::printf("\n| 1920x1080, 24-bit, morph, no background, no files, 1 thread | frames/s | ns per pixel |\n");
+    std::printf("|---|---|---|\n");
+    for (std::int64_t target : SpanKernelTargets()) {
+      UseSpanKernelTarget(target);
+      double cpu = 0;
+      int drawing = 0;
+      const double s = RunJob(c, 1, false, 10, *start, *final, *start, *mesh, dir, cpu, drawing);
+      std::printf("| %s | %.1f | %.2f |\n", SpanKernelTargetName(target).c_str(), 1 / s, s / (c.W * c.H) * 1e9);
+    }
+    UseSpanKernelTarget(0);
+  }
+  std::filesystem::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,33 @@
+// What every frame of a run does, whether the desktop program's generator
+// runs it tick by tick or the batch renderer in bands: the one place for
+// each of these rules.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "image/Dib.h"
+#include "image/PictureFile.h"
+#include "project/MorphMesh.h"
+
+namespace quelvane {
+
+// Whether 0 ≤ from ≤ to ≤ N − 1 for the project's N frames.
+bool ValidFrameRange(const TMorphMesh& mesh, std::int16_t from, std::int16_t to);
+
+// The background a run copies in at the start of every frame: none for a
+// missing or empty picture.
+const TDib* UsableBackground(const TDib* background);
+
+// Copies the background, scaled to the Result picture, into the Result
+// picture (in parts: TResampledCopy).
+void CopyBackground(TDib& result, const TDib& background);
+
+// "%08d.tga" (or another extension), in dir when one is given.
+std::string FrameFileName(std::int16_t frame, const std::string& dir = "", const std::string& extension = "tga");
+
+// Writes a finished frame as a Targa file (or in the format given); on
+// failure the user is told why ("Can't write Targa file") and false comes back.
+bool WriteFrame(const std::string& path, const TDib& picture, TPictureFile* format = nullptr);
+
+}  // namespace quelvane

@@ -1,0 +1,83 @@
+#include "render/WorkerPool.h"
+
+#include <system_error>
+
+namespace quelvane {
+
+TWorkerPool::TWorkerPool(int size) {
+  for (int worker = 1; worker < size; ++worker) {
+    try {
+      Threads.emplace_back([this, worker] { Work(worker); });
+    } catch (const std::system_error&) {
+      break;  // no more threads: those there are share the work
+    }
+  }
+}
+
+TWorkerPool::~TWorkerPool() {
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    Quit = true;
+  }
+  Started.notify_all();
+  for (auto& t : Threads) t.join();
+}
+
+void TWorkerPool::TakePieces(std::uint32_t generation, const std::function<void(int, int)>& task, int pieces,
+                             int worker) {
+  std::uint64_t next = Next.load();
+  for (;;) {
+    if (static_cast<std::uint32_t>(next >> 32) != generation) return;
+    const auto piece = static_cast<int>(next & 0xFFFFFFFFu);
+    if (piece >= pieces) return;
+    if (!Next.compare_exchange_weak(next, next + 1)) continue;
+    task(piece, worker);
+    bool all;
+    {
+      std::lock_guard<std::mutex> hold(Lock);
+      all = ++Done == pieces;
+    }
+    if (all) Finished.notify_all();
+    next = Next.load();
+  }
+}
+
+void TWorkerPool::Run(int pieces, const std::function<void(int, int)>& task) {
+  if (pieces <= 0) return;
+  std::uint32_t generation;
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    Task = &task;
+    Pieces = pieces;
+    Done = 0;
+    generation = ++Generation;
+    Next.store(std::uint64_t{generation} << 32);
+  }
+  if (!Threads.empty()) Started.notify_all();
+  TakePieces(generation, task, pieces, 0);
+  std::unique_lock<std::mutex> hold(Lock);
+  Finished.wait(hold, [&] { return Done == pieces; });
+  Task = nullptr;
+}
+
+void TWorkerPool::Work(int worker) {
+  std::uint32_t seen = 0;
+  for (;;) {
+    const std::function<void(int, int)>* task;
+    int pieces;
+    std::uint32_t generation;
+    {
+      std::unique_lock<std::mutex> hold(Lock);
+      Started.wait(hold, [&] { return Quit || (Generation != seen && Task); });
+      if (Quit) return;
+      seen = generation = Generation;
+      task = Task;
+      pieces = Pieces;
+    }
+    // The task lives until its run's pieces are done, and a piece is taken
+    // only while the run is still this one.
+    TakePieces(generation, *task, pieces, worker);
+  }
+}
+
+}  // namespace quelvane
