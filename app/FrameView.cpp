@@ -112,6 +112,7 @@ void TFrameView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && Mode == MODE_DRAG) {
     Mode = MODE_IDLE;
     DragScroll.stop();
+    MainFrame.DragEnded();
     return;
   }
   TAnimWindow::mouseReleaseEvent(event);

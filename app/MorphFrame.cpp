@@ -18,6 +18,7 @@
 #include "app/RecoveryFile.h"
 #include "app/ResultWindow.h"
 #include "app/SmallDialogs.h"
+#include "app/StatusLine.h"
 #include "app/ToolWnd.h"
 #include "platform/qt/HelpViewer.h"
 #include "ui_COMMANDS.h"
@@ -77,8 +78,12 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
     return LPARAM{0};
   });
   Responses.Add(WM_INTERPOLATE, [this](WPARAM, LPARAM l) {
-    if (!IsGenerating() && Mesh)
+    if (IsGenerating()) {
+      CommandRefused();
+    } else if (Mesh) {
       Mesh->Interpolate(static_cast<std::int16_t>(LowWord(l)), static_cast<std::int16_t>(HighWord(l)));
+      RecordEdit();
+    }
     return LPARAM{0};
   });
 
@@ -102,6 +107,7 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
       {CM_TILECHILDREN, [this] { ClientArea->tileSubWindows(); }},
       {CM_ARRANGEICONS, [this] { ArrangeIcons(); }},
   };
+  BindEditing();
   resize(1024, 768);
   SetupWindow();
 }
@@ -309,6 +315,10 @@ void TMorphFrame::CmAbout() {
 void TMorphFrame::CmExit() { close(); }
 
 void TMorphFrame::closeEvent(QCloseEvent* event) {
+  if (!MayDiscardChanges()) {
+    event->ignore();
+    return;
+  }
   ShutDown();
   QMainWindow::closeEvent(event);
   // Nothing else of the program's may keep it running unseen.

@@ -11,11 +11,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "resources/CommandIds.h"
 #include "app/ViewHost.h"
 #include "image/qt/PictureWindow.h"
 #include "platform/qt/WindowMessage.h"
+#include "project/MeshHistory.h"
 #include "project/MorphMesh.h"
 
 class QMdiArea;
@@ -27,6 +29,7 @@ namespace quelvane {
 class TFrameView;
 class TRecoveryFile;
 class TResultWindow;
+class TStatusLine;
 class TToolWnd;
 
 class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
@@ -50,8 +53,17 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
 
   const QString& HelpFile() const { return HelpPath; }
   // Loads a project file into the current project, as File/Open does once a
-  // file is chosen. False when refused by the busy state or unreadable.
-  bool OpenProject(const QString& path);
+  // file is chosen. False when refused by the busy state or unreadable; then
+  // reason, if given, says why the file was refused (empty when busy).
+  bool OpenProject(const QString& path, std::string* reason = nullptr);
+
+  // The project's file, empty before it has one, and whether the project
+  // differs from it (or, without one, from the project New made).
+  const QString& ProjectFile() const { return ProjectPath; }
+  bool IsModified();
+  // Asks "Save changes to the project?" when it has unsaved changes; false
+  // when the user cancels or the save fails: the project must then stay.
+  bool MayDiscardChanges();
 
   // Keeps a recovery copy of the project in directory (beyond the original
   // program; see RecoveryFile.h), first offering back one that a crashed run
@@ -74,12 +86,14 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void PlayingStarted() override { ++Playing; }
   void PlayingStopped() override { --Playing; }
   void GeneratingRaised() override { ++Generating; }
-  void GeneratingLowered() override { --Generating; }
+  void GeneratingLowered() override;
   TPictureWindow* ActiveChild() const override;
   void PickOrMovePoint(std::int16_t f, const TRect16& hit) override;
   void DragPoint(std::int16_t f, const TRect16& hit) override;
   void AddOrPickPoint(std::int16_t f, const TRect16& hit) override;
   void DeletePoint() override;
+  void DragEnded() override;
+  void GenerationProgressed() override;
   void DrawMesh(std::int16_t f, TDeviceContext& dc, std::int16_t width, std::int16_t height) override;
 
   // TMeshOwner
@@ -91,12 +105,14 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   // TPictureHost
   bool IsGenerating() const override { return Generating != 0; }
   QWidget* FrameWindow() override { return this; }
+  void CommandRefused() override;
 
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  // However the frame is closed, it ends the program as Exit does.
+  // However the frame is closed, it ends the program as Exit does, once the
+  // question about unsaved changes let it.
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -113,6 +129,9 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void CmFileNew();
   void CmFileOpen();
   void CmFileSave();
+  // Writes the project to its file, or to one the user chooses when asked
+  // to or when it has none; false when cancelled or not written.
+  bool SaveProject(bool chooseFile);
   void CmExit();
   void CmAbout();
   void CmHelpIndex();
@@ -129,11 +148,28 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   LPARAM WMQueryNewPalette();
   LPARAM WMPaletteChanged(WPARAM changedBy);
 
+  // Undo and redo over snapshots of the project's bytes.
+  void BindEditing();
+  void RecordEdit();
+  void ProjectReplaced(const QString& path);
+  void CmEditUndo();
+  void CmEditRedo();
+  void Restore(bool undo);
+  void AdoptFrameCount();
+  void UpdateProjectState();
+  // "A morph is running", "A view is playing", ...; empty when idle.
+  QString BusyReason() const;
+  // Morph and warp need both pictures; says which is missing.
+  bool HasPicturesFor(std::int16_t kind);
+
   // The busy counts: runs being generated (0 or 1) and views playing.
   std::int16_t Generating = 0;
   std::int16_t Playing = 0;
   QString HelpPath;
   std::int16_t Frames = InitialFrames;
+  TMeshHistory History;
+  QString ProjectPath;
+  std::unique_ptr<TStatusLine> Status;
 
   std::unique_ptr<Ui_COMMANDS> Ui;
   QMdiArea* ClientArea = nullptr;

@@ -1,5 +1,6 @@
 // The frame's commands on the project, the output resolution, the pens and
 // the generator, and the repaints the project asks for.
+#include <QFileInfo>
 #include <QMdiSubWindow>
 
 #include <new>
@@ -39,7 +40,11 @@ std::unique_ptr<TDib24> TryOutputPicture(std::int16_t w, std::int16_t h) {
 }  // namespace
 
 void TMorphFrame::CmFileNew() {
-  if (IsBusy()) return;
+  if (IsBusy()) {
+    CommandRefused();
+    return;
+  }
+  if (!MayDiscardChanges()) return;
   std::int16_t value = Frames;
   TGetIntegerDialog dialog(this, QStringLiteral("Set the amount of frames"), &value);
   if (dialog.Execute() != IDOK) return;
@@ -54,38 +59,61 @@ void TMorphFrame::CmFileNew() {
   FinalView->SetFrame(static_cast<std::int16_t>(Frames - 1));
   NoteSaved();  // emptied on purpose: nothing to keep
   RepaintFrames(0, Frames);
+  ProjectReplaced(QString());
 }
 
 void TMorphFrame::CmFileOpen() {
-  if (IsGenerating()) return;
+  if (IsGenerating()) {
+    CommandRefused();
+    return;
+  }
+  if (!MayDiscardChanges()) return;
   const auto path = TUserInterface::AskOpenFile(ProjectRequest(this, false));
-  if (path) OpenProject(*path);
+  if (!path) return;
+  std::string reason;
+  if (OpenProject(*path, &reason) || reason.empty()) return;
+  TUserInterface::ShowMessage(QFileInfo(*path).fileName() + ": " + QString::fromStdString(reason) + ".",
+                              QStringLiteral("Can't open the project file"));
 }
 
-bool TMorphFrame::OpenProject(const QString& path) {
-  if (IsBusy()) return false;
-  const bool loaded = Mesh->Load(path.toStdString());
-  Frames = Mesh->FrameCount();
-  FinalView->SetFrame(static_cast<std::int16_t>(Frames - 1));
-  // Views past the new last frame must not read it from the project.
-  for (TFrameView* view : {StartView, BackgroundView})
-    if (view->GetFrame() > Frames - 1) view->SetFrame(static_cast<std::int16_t>(Frames - 1));
+bool TMorphFrame::OpenProject(const QString& path, std::string* reason) {
+  if (IsBusy()) {
+    CommandRefused();
+    return false;
+  }
+  const bool loaded = Mesh->Load(path.toStdString(), reason);
+  AdoptFrameCount();
+  if (loaded) ProjectReplaced(path);
   return loaded;
 }
 
-void TMorphFrame::CmFileSave() {
-  const auto path = TUserInterface::AskSaveFile(ProjectRequest(this, true));
-  if (!path) return;
-  // A project that could not be written completely must not pass unnoticed.
-  if (!Mesh->Save(path->toStdString())) {
-    TUserInterface::ShowMessage(QStringLiteral("Can't write the project file"));
-    return;
+void TMorphFrame::CmFileSave() { SaveProject(true); }
+
+bool TMorphFrame::SaveProject(bool chooseFile) {
+  QString path = ProjectPath;
+  if (chooseFile || path.isEmpty()) {
+    const auto chosen = TUserInterface::AskSaveFile(ProjectRequest(this, true));
+    if (!chosen) return false;
+    path = *chosen;
   }
+  RecordEdit();
+  // A project that could not be written completely must not pass unnoticed.
+  if (!Mesh->Save(path.toStdString())) {
+    TUserInterface::ShowMessage(QStringLiteral("Can't write the project file"));
+    return false;
+  }
+  ProjectPath = path;
+  History.MarkClean();
+  UpdateProjectState();
   NoteSaved();
+  return true;
 }
 
 void TMorphFrame::CmResolution() {
-  if (IsGenerating()) return;
+  if (IsGenerating()) {
+    CommandRefused();
+    return;
+  }
   TInt16Pair size{ResultView->Dib ? ResultView->Dib->Width() : std::int16_t{0},
                   ResultView->Dib ? ResultView->Dib->Height() : std::int16_t{0}};
   const TInt16Pair before = size;
@@ -133,10 +161,13 @@ void TMorphFrame::CmColor(int command) {
 }
 
 void TMorphFrame::CmMorph(std::int16_t kind) {
-  if (IsGenerating()) return;
+  if (IsGenerating()) {
+    CommandRefused();
+    return;
+  }
   TInt16Pair range{1, Mesh->FrameCount()};
   TMorphOptionsDialog dialog(this, kind == MODE_MORPH ? QStringLiteral("Morph") : QStringLiteral("Warp"), &range);
-  if (dialog.Execute() != IDOK) return;
+  if (dialog.Execute() != IDOK || !HasPicturesFor(kind)) return;
   // Numbers outside 1 .. N, or a range running backwards, are brought into
   // the project's frames as the tool box does with its own fields.
   const std::int16_t n = Mesh->FrameCount();
@@ -149,28 +180,53 @@ void TMorphFrame::CmMorph(std::int16_t kind) {
 }
 
 void TMorphFrame::GenerateOneFrame(std::int16_t frame, std::int16_t kind) {
-  if (IsGenerating()) return;
+  if (IsGenerating()) {
+    CommandRefused();
+    return;
+  }
+  if (!HasPicturesFor(kind)) return;
   if (ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, frame,
                                   frame, kind))
     LastRun = {frame, frame, ResultView->FrameDir()};
 }
 
+bool TMorphFrame::HasPicturesFor(std::int16_t kind) {
+  const bool start = StartView->Dib && !StartView->Dib->IsEmpty();
+  const bool final = FinalView->Dib && !FinalView->Dib->IsEmpty();
+  if (start && final) return true;
+  const QString text = !start && !final ? QStringLiteral(
+                                              "The Start and Final pictures are missing. Open them in their windows "
+                                              "with File, Open Picture...")
+                                        : QStringLiteral("The %1 picture is missing. Open it in the %1 window with "
+                                                         "File, Open Picture...")
+                                              .arg(start ? QStringLiteral("Final") : QStringLiteral("Start"));
+  TUserInterface::ShowMessage(text, kind == MODE_WARP ? QStringLiteral("Warp") : QStringLiteral("Morph"));
+  return false;
+}
+
 void TMorphFrame::StopResultRun() { ResultView->StopGenerating(); }
 
+// A press and its drag are recorded as one change when the button is released.
 void TMorphFrame::PickOrMovePoint(std::int16_t f, const TRect16& hit) {
-  if (!IsGenerating()) Mesh->PickOrMove(f, hit);
+  if (IsGenerating()) return CommandRefused();
+  Mesh->PickOrMove(f, hit);
 }
 
 void TMorphFrame::DragPoint(std::int16_t f, const TRect16& hit) {
-  if (!IsGenerating()) Mesh->MoveSelected(f, hit);
+  if (IsGenerating()) return CommandRefused();
+  Mesh->MoveSelected(f, hit);
 }
 
 void TMorphFrame::AddOrPickPoint(std::int16_t f, const TRect16& hit) {
-  if (!IsGenerating()) Mesh->AddOrPick(f, hit);
+  if (IsGenerating()) return CommandRefused();
+  Mesh->AddOrPick(f, hit);
+  RecordEdit();
 }
 
 void TMorphFrame::DeletePoint() {
-  if (!IsGenerating()) Mesh->DeleteSelected();
+  if (IsGenerating()) return CommandRefused();
+  Mesh->DeleteSelected();
+  RecordEdit();
 }
 
 void TMorphFrame::DrawMesh(std::int16_t f, TDeviceContext& dc, std::int16_t width, std::int16_t height) {

@@ -19,7 +19,10 @@ inline constexpr char MsgNoFramesToExport[] = "There are no frames to export: ma
 
 void TMorphFrame::CmExportVideo() {
   // The frame files are still being written while a run lasts.
-  if (IsGenerating()) return;
+  if (IsGenerating()) {
+    CommandRefused();
+    return;
+  }
   std::vector<std::string> frames;
   if (LastRun.From >= 0)
     for (std::int16_t f = LastRun.From; f <= LastRun.To; ++f) {

@@ -14,6 +14,7 @@ TResultWindow::TResultWindow(TViewHost& frame, const char* name, QWidget* parent
   Dib = std::make_unique<TDib24>(DEFAULT_OUTPUT_WIDTH, DEFAULT_OUTPUT_HEIGHT);
   Responses.Add(WM_TIMER, [this](WPARAM, LPARAM) {
     Generator.WMTimer();
+    MainFrame.GenerationProgressed();
     return LPARAM{0};
   });
 }
@@ -27,11 +28,13 @@ bool TResultWindow::StartGenerating(const TDib* start, const TDib* final, const 
                                     std::int16_t from, std::int16_t to, std::int16_t kind) {
   // Memory running out part way leaves no half-started run behind.
   try {
-    return Generator.StartGenerating(start, final, background, mesh, from, to, kind);
+    if (!Generator.StartGenerating(start, final, background, mesh, from, to, kind)) return false;
   } catch (const std::bad_alloc&) {
     Generator.StopGenerating();
     return false;
   }
+  MainFrame.GenerationProgressed();
+  return true;
 }
 
 void TResultWindow::AdoptPicture(std::unique_ptr<TDib> picture) {

@@ -17,6 +17,7 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   bool StartGenerating(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
                        std::int16_t from, std::int16_t to, std::int16_t kind);
   void StopGenerating() { Generator.StopGenerating(); }
+  const TFrameGenerator& Generation() const { return Generator; }
   // Where the frames are written; empty for the current directory.
   const std::string& FrameDir() const { return Generator.OutputDir; }
 

@@ -27,6 +27,8 @@ class TViewHost : public TPictureHost {
   // The Result window's generator began or ended a run.
   virtual void GeneratingRaised() = 0;
   virtual void GeneratingLowered() = 0;
+  // The run drew a triangle, wrote a frame or began: its progress changed.
+  virtual void GenerationProgressed() = 0;
 
   // The MDI child the tool box's frame messages go to; none before set-up.
   virtual TPictureWindow* ActiveChild() const = 0;
@@ -38,6 +40,9 @@ class TViewHost : public TPictureHost {
   virtual void DragPoint(std::int16_t f, const TRect16& hit) = 0;
   virtual void AddOrPickPoint(std::int16_t f, const TRect16& hit) = 0;
   virtual void DeletePoint() = 0;
+  // The left button was released after a press passed to PickOrMovePoint:
+  // the press and the drag that followed are one change.
+  virtual void DragEnded() = 0;
 };
 
 }  // namespace quelvane

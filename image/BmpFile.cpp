@@ -25,7 +25,13 @@ void Put32(std::uint8_t* p, std::uint32_t v) {
 
 }  // namespace
 
-std::unique_ptr<TDib> TBmpFile::LoadDib(TByteSource& file) {
+std::string ShortBitmapMessage(std::int32_t missingRows, std::int32_t rows) {
+  return "The bitmap file is short: " + std::to_string(missingRows) + " of its " + std::to_string(rows) +
+         " rows are missing and were filled with zeros.";
+}
+
+std::unique_ptr<TDib> TBmpFile::LoadDib(TByteSource& file, std::int32_t* missingRows) {
+  if (missingRows) *missingRows = 0;
   std::uint8_t fileHeader[FileHeaderSize];
   if (file.Read(fileHeader, FileHeaderSize) != FileHeaderSize) return nullptr;
   if (Get16(fileHeader + BfTypeOffset) != BitmapSignature) return nullptr;
@@ -73,6 +79,12 @@ std::unique_ptr<TDib> TBmpFile::LoadDib(TByteSource& file) {
   file.Read(block.Data.get(), tableBytes);
   if (!file.Seek(offBits)) return nullptr;
   file.Read(block.Data.get() + tableBytes, static_cast<std::size_t>(pixelBytes));
+  // Rows are stored bottom-up, so the missing ones are the top rows, each
+  // partly filled one counting whole.
+  if (missingRows && rowArea > pixelBytes) {
+    const std::uint64_t rowBytes = static_cast<std::uint64_t>(RowBytesFor(width, bits));
+    *missingRows = static_cast<std::int32_t>((rowArea - pixelBytes + rowBytes - 1) / rowBytes);
+  }
   return AdoptDib(std::move(block));
 }
 

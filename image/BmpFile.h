@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "image/PictureFile.h"
 #include "platform/ByteSink.h"
@@ -13,6 +14,10 @@ namespace quelvane {
 inline constexpr char MsgCantOpenBitmap[] = "Can't open the bitmap file";
 inline constexpr char MsgCantCreateBitmap[] = "Couldn't create a bitmap from the file";
 inline constexpr char MsgCantWriteBitmap[] = "Can't write a bitmap file";
+
+// Said of a picture whose file ended before its last rows did, once per
+// reading: how many of its rows were filled with zeros.
+std::string ShortBitmapMessage(std::int32_t missingRows, std::int32_t rows);
 
 // A file may lack at most this many bytes of its rows; they read as zero.
 inline constexpr std::uint64_t MaxMissingPixelBytes = std::uint64_t{1} << 20;
@@ -25,8 +30,9 @@ class TBmpFile : public TPictureFile {
   // can't be opened or holds no picture this program can use.
   std::unique_ptr<TDib> Read(const std::string& path) override;
 
-  // The reading steps, without a message; null when refused.
-  static std::unique_ptr<TDib> LoadDib(TByteSource& file);
+  // The reading steps, without a message; null when refused. A picture the
+  // file ends inside puts the number of rows it lacks into missingRows.
+  static std::unique_ptr<TDib> LoadDib(TByteSource& file, std::int32_t* missingRows = nullptr);
   // The file's bytes; false when the sink refused any.
   static bool WriteTo(TByteSink& out, const TDib& picture);
 };

@@ -41,8 +41,9 @@ TPictureLoad LoadPicture(const std::string& path) {
     return load;
   }
   if (format == TPictureFormat::Bmp) {
-    if (file.Seek(0)) load.Picture = TBmpFile::LoadDib(file);
+    if (file.Seek(0)) load.Picture = TBmpFile::LoadDib(file, &load.MissingRows);
     if (load.Picture && load.Picture->IsEmpty()) load.Picture.reset();
+    if (!load.Picture) load.MissingRows = 0;
     if (!load.Picture)
       load.Reason = "not a Windows bitmap this program reads (40-byte header, 1, 4, 8 or 24 bits, uncompressed)";
     return load;
@@ -72,8 +73,11 @@ TPictureLoad LoadPicture(const std::string& path) {
   return load;
 }
 
-std::unique_ptr<TDib> TAnyPictureFile::Read(const std::string& path) {
+std::unique_ptr<TDib> TAnyPictureFile::Read(const std::string& path) { return Read(path, nullptr); }
+
+std::unique_ptr<TDib> TAnyPictureFile::Read(const std::string& path, std::int32_t* missingRows) {
   TPictureLoad load = LoadPicture(path);
+  if (missingRows) *missingRows = load.MissingRows;
   if (!load.Opened) {
     MessageBox(MsgCantOpenBitmap);
     return nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ struct TPictureLoad {
   std::unique_ptr<TDib> Picture;  // null when the file can't be used
   bool Opened = false;            // false: the file couldn't be opened at all
   std::string Reason;             // why a file that was opened was refused
+  std::int32_t MissingRows = 0;   // rows a short bitmap file lacked, filled with zeros
 };
 
 // Reads any of the formats without showing a message.
@@ -32,6 +34,8 @@ TPictureLoad LoadPicture(const std::string& path);
 class TAnyPictureFile : public TPictureFile {
  public:
   std::unique_ptr<TDib> Read(const std::string& path) override;
+  // The same, also telling how many rows a short bitmap file lacked (0 when none).
+  std::unique_ptr<TDib> Read(const std::string& path, std::int32_t* missingRows);
 };
 
 }  // namespace quelvane

@@ -71,6 +71,9 @@ class TMorphMesh {
   bool Save(const std::string& path) const;
   // The file's bytes.
   std::string Serialize() const;
+  // The amount of frames a project file's bytes give, without reading the
+  // rest; 0 when they are too few or don't begin with "MRF".
+  static std::int16_t FrameCountOf(const std::string& bytes);
 
   // Editing at frame f with a hit rectangle in mesh units.
   void Select(std::int16_t f, const TMeshShape& p);

@@ -113,6 +113,14 @@ std::string TMorphMesh::Serialize() const {
   return out;
 }
 
+std::int16_t TMorphMesh::FrameCountOf(const std::string& bytes) {
+  if (bytes.size() < sizeof Magic + 2 || !std::equal(Magic, Magic + sizeof Magic, bytes.begin())) return 0;
+  TMemorySource source(bytes.substr(sizeof Magic, 2));
+  TFieldReader r(source);
+  r.Fill(2);
+  return r.Get16();
+}
+
 bool TMorphMesh::Save(TByteSink& out) const {
   const std::string bytes = Serialize();
   return out.Write(bytes.data(), bytes.size());

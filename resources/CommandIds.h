@@ -29,6 +29,9 @@ constexpr int CM_TILECHILDREN = 24336;
 constexpr int CM_CASCADECHILDREN = 24337;
 constexpr int CM_EXIT = 24340;
 constexpr int CM_EXPORTVIDEO = 40;  // File, Export video: beyond the original
+// Beyond the original: the Edit menu.
+constexpr int CM_EDITUNDO = 60;
+constexpr int CM_EDITREDO = 61;
 
 constexpr unsigned WM_COMMAND = 0x0111;
 

@@ -192,7 +192,10 @@ LPARAM TPictureWindow::WMPaletteChanged(WPARAM changedBy) {
 
 void TPictureWindow::CmOpenPicture() {
   // The pictures bound to a run are read until it ends.
-  if (Host.IsGenerating()) return;
+  if (Host.IsGenerating()) {
+    Host.CommandRefused();
+    return;
+  }
   TFileRequest request;
   request.Owner = this;
   request.FiltersBefore = {QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)")};
@@ -207,14 +210,18 @@ void TPictureWindow::LoadPicture(const QString& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   std::unique_ptr<TDib> picture;
   // Bitmaps as always; PNG, JPEG and WebP files too, told by their content.
+  std::int32_t missingRows = 0;
   // Without the memory to read it there is no picture: the window keeps its own.
   try {
-    picture = TAnyPictureFile().Read(path.toStdString());
+    picture = TAnyPictureFile().Read(path.toStdString(), &missingRows);
   } catch (const std::bad_alloc&) {
     MessageBox(MsgCantCreateBitmap);
   }
   QApplication::restoreOverrideCursor();
-  if (picture) AdoptPicture(std::move(picture));
+  if (!picture) return;
+  const std::int32_t rows = picture->Height();
+  AdoptPicture(std::move(picture));
+  if (missingRows > 0) TUserInterface::ShowMessage(QString::fromStdString(ShortBitmapMessage(missingRows, rows)));
 }
 
 void TPictureWindow::CmWindowOptions() {

@@ -23,6 +23,8 @@ class TPictureHost {
   // A frame generation is running: the pictures bound to it must stay.
   virtual bool IsGenerating() const = 0;
   virtual QWidget* FrameWindow() = 0;
+  // A command was refused by the busy state; the host may say why, quietly.
+  virtual void CommandRefused() = 0;
 };
 
 class TPictureWindow : public QAbstractScrollArea {

@@ -38,6 +38,7 @@ class CommandsTest : public QObject {
     gui.PlayStart(true);
     gui.NextFile = Examples + "/faces.mrf";
     gui.Frame->DispatchCommand(CM_FILEOPEN);
+    QCOMPARE(gui.StatusMessage(), QStringLiteral("A view is playing"));
     gui.PlayStart(false);
     QCOMPARE(gui.Requests.size(), std::size_t{1});
     QCOMPARE(gui.Frame->Mesh->PointCount(), std::int16_t{0});
@@ -78,6 +79,9 @@ class CommandsTest : public QObject {
     }
     gui.Frame->DispatchCommand(command);
     QCOMPARE(gui.DialogCaptions.size() + static_cast<qsizetype>(gui.Requests.size()), qsizetype{asks ? 1 : 0});
+    // A refusal is silent but for the status bar.
+    QCOMPARE(gui.StatusMessage(), asks ? QString() : generating ? "A morph is running" : "A view is playing");
+    QVERIFY(gui.Messages.isEmpty());
     if (generating) {
       gui.PretendGenerating(false);
     } else {

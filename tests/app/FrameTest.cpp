@@ -63,6 +63,8 @@ class FrameTest : public QObject {
     QTest::newRow("File") << "&File"
                           << QStringList{"&New..=24329", "&Open...=24330", "&Save=24333", "Save &as...=24334", "-",
                                          "Open Picture...=36", "Export &video...=40", "-", "E&xit=24340"};
+    // Beyond the original, with its keys.
+    QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo=60 Ctrl+Z", "&Redo=61 Ctrl+Shift+Z, Ctrl+Y"};
     QTest::newRow("Animator") << "&Animator"
                               << QStringList{"&Morph From..To=2", "&Warp From..To=3", "Set &resolution...=10"};
     QTest::newRow("Config") << "&Config"
@@ -83,11 +85,16 @@ class FrameTest : public QObject {
       titles << a->text();
       if (a->text() == popup) menu = a->menu();
     }
-    QCOMPARE(titles, (QStringList{"&File", "&Animator", "&Config", "&Window", "&Help"}));
+    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Animator", "&Config", "&Window", "&Help"}));
     QVERIFY(menu);
     QStringList got;
-    for (QAction* a : menu->actions())
-      got << (a->isSeparator() ? QStringLiteral("-") : a->text() + "=" + a->property("command").toString());
+    for (QAction* a : menu->actions()) {
+      QStringList keys;
+      for (const QKeySequence& k : a->shortcuts()) keys << k.toString();
+      got << (a->isSeparator() ? QStringLiteral("-")
+                               : a->text() + "=" + a->property("command").toString() +
+                                     (keys.isEmpty() ? QString() : " " + keys.join(", ")));
+    }
     QCOMPARE(got, items);
   }
 
@@ -175,6 +182,9 @@ class FrameTest : public QObject {
   void lowercaseNStartsNewAndUppercaseDoesNot() {
     test::Gui gui;
     QTest::keyClick(gui.Frame->StartView->viewport(), 'N');
+    test::Gui::Settle();
+    QVERIFY(gui.DialogCaptions.isEmpty());
+    QTest::keyClick(gui.Frame->StartView->viewport(), Qt::Key_N, Qt::ControlModifier);
     test::Gui::Settle();
     QVERIFY(gui.DialogCaptions.isEmpty());
     QTest::keyClick(gui.Frame->StartView->viewport(), 'n');
@@ -332,6 +342,7 @@ class FrameTest : public QObject {
     TMorphMesh::PointSize = 7;
     f.StartView->SetFrame(4);
     gui.Answer = test::Type({});
+    gui.AnswerBox(QMessageBox::Discard);  // the point is a change
     f.DispatchCommand(CM_FILENEW);
     QCOMPARE(f.Mesh->PointCount(), std::int16_t{0});
     QCOMPARE(TMorphMesh::PointSize, std::int16_t{3});

@@ -6,9 +6,12 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,6 +29,7 @@
 #include "image/qt/WindowOptionsDialog.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/UserInterface.h"
+#include "tests/app/UserActions.h"
 
 namespace quelvane::test {
 
@@ -71,15 +75,37 @@ class Gui {
     Settle();
   }
 
+  // Clicks button in the next real message box the program opens, and keeps
+  // the box's text in BoxTexts.
+  void AnswerBox(QMessageBox::StandardButton button) {
+    WhenModal<QMessageBox>([this, button](QMessageBox* box) {
+      BoxTexts << box->text();
+      box->button(button)->click();
+    });
+  }
+  // What the frame's status bar says: the project, the run, a refusal.
+  QString StatusText(const char* label) const {
+    const auto* l = Frame->statusBar()->findChild<QLabel*>(QString::fromLatin1(label));
+    return l ? l->text() : QStringLiteral("(no label)");
+  }
+  QString StatusMessage() const { return Frame->statusBar()->currentMessage(); }
+
   std::unique_ptr<TMorphApp> App;
   TMorphFrame* Frame = nullptr;
-  QStringList Messages, Captions, DialogCaptions;
+  QStringList Messages, Captions, DialogCaptions, BoxTexts;
   std::vector<TFileRequest> Requests;
   std::optional<QString> NextFile;
   std::optional<TColor> NextColour;
   // Answers each dialog; unset: Cancel.
   std::function<int(TDialog&)> Answer;
 };
+
+// A view showing a picture at exactly w × h, without stretching.
+inline void ShowPicture(TFrameView& v, std::int16_t w, std::int16_t h) {
+  v.SetDib(std::make_unique<TDib24>(w, h));
+  v.StretchToWindow = 0;
+  v.SetZoom(w, h);
+}
 
 // The current directory, a fresh one, for a test that writes frames there.
 class InDirectory {
@@ -114,12 +140,13 @@ inline int AtOwnSize(TDialog& d) {
   return d.result();
 }
 
-// The example's Start and Final pictures and its mesh, loaded directly.
+// The example's Start and Final pictures, loaded directly, and its mesh,
+// opened as File, Open does: the project is then its file, unchanged.
 inline void LoadExample(TMorphFrame& frame) {
   const QString examples = QStringLiteral(QUELVANE_EXAMPLES);
   frame.StartView->LoadPicture(examples + "/start24.bmp");
   frame.FinalView->LoadPicture(examples + "/final24.bmp");
-  frame.Mesh->Load((examples + "/faces.mrf").toStdString());
+  QVERIFY(frame.OpenProject(examples + "/faces.mrf"));
 }
 
 inline QByteArray Contents(const QString& path) {

@@ -9,6 +9,7 @@
 #include "image/BmpFile.h"
 #include "image/qt/WindowOptionsDialog.h"
 #include "tests/app/GuiFixture.h"
+#include "tests/support/BitmapBytes.h"
 
 namespace quelvane {
 
@@ -76,6 +77,26 @@ class PictureWindowTest : public QObject {
     QCOMPARE(gui.Messages, (QStringList{"Can't open the bitmap file", "Couldn't create a bitmap from the file"}));
     QCOMPARE(gui.Captions, (QStringList{"", ""}));
     QCOMPARE(gui.Frame->StartView->Dib.get(), before);
+  }
+
+  void aShortFileSaysOnceThatItsRowsWereZeroFilled() {
+    test::Gui gui;
+    test::BmpLayout layout;
+    layout.Width = 2;
+    layout.Height = 3;
+    layout.Rows = std::string(8, '\x7F');  // the bottom row of three
+    QFile shortFile(Dir.filePath("short.bmp"));
+    QVERIFY(shortFile.open(QIODevice::WriteOnly));
+    const std::string bytes = test::MakeBmp(layout);
+    shortFile.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    shortFile.close();
+    Open(gui, shortFile.fileName());
+    QVERIFY(gui.Frame->StartView->Dib);
+    QCOMPARE(gui.Messages,
+             QStringList{"The bitmap file is short: 2 of its 3 rows are missing and were filled with zeros."});
+    QCOMPARE(gui.Captions, QStringList{""});
+    Open(gui, Bitmap("whole.bmp", 2, 3));  // a whole file says nothing
+    QCOMPARE(gui.Messages.size(), 1);
   }
 
   void pngAndJpegFilesOpenAsTheirPixelsAndDamagedOnesAreRefused() {

@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
@@ -366,6 +367,13 @@ class SoakTest : public QObject {
       AnswerLater(d);
       return d.exec();
     };
+    // Message boxes that ask (whether to save changes) get a random button after a while.
+    QTimer asker;
+    connect(&asker, &QTimer::timeout, this, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        if (!box->buttons().isEmpty() && Chance(50)) box->buttons()[Random(box->buttons().size())]->click();
+    });
+    asker.start(20);
     connect(F->ResultView, &QWidget::windowTitleChanged, this, &SoakTest::ResultCaptionChanged);
 
     F->StartView->LoadPicture(PictureFor(F->StartView));

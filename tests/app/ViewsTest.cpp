@@ -26,18 +26,12 @@ class ViewsTest : public QObject {
     QApplication::sendEvent(target, &press);
     QApplication::sendEvent(target, &release);
   }
-  // A view showing a picture at exactly w × h, without stretching.
-  static void ShowPicture(TFrameView& v, std::int16_t w, std::int16_t h) {
-    v.SetDib(std::make_unique<TDib24>(w, h));
-    v.StretchToWindow = 0;
-    v.SetZoom(w, h);
-  }
 
  private slots:
   void hitRectangleOfAClick() {
     test::Gui gui;
     TFrameView& v = *gui.Frame->StartView;
-    ShowPicture(v, 200, 100);
+    test::ShowPicture(v, 200, 100);
     QCOMPARE(v.HitRect(100, 50), (TRect16{7946, 7700, 8437, 8683}));
   }
 
@@ -45,7 +39,7 @@ class ViewsTest : public QObject {
     test::Gui gui;
     TMorphFrame& f = *gui.Frame;
     TFrameView& final = *f.FinalView;
-    ShowPicture(final, 200, 100);
+    test::ShowPicture(final, 200, 100);
     QWidget* vp = final.viewport();
     Mouse(vp, QEvent::MouseButtonPress, {50, 40}, Qt::RightButton, Qt::RightButton);
     QCOMPARE(f.Mesh->PointCount(), std::int16_t{1});
@@ -85,7 +79,7 @@ class ViewsTest : public QObject {
     test::Gui gui;
     TMorphFrame& f = *gui.Frame;
     TFrameView& final = *f.FinalView;
-    ShowPicture(final, 2000, 2000);
+    test::ShowPicture(final, 2000, 2000);
     QWidget* vp = final.viewport();
     QTest::mouseClick(vp, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
     QCOMPARE(f.Mesh->PointCount(), std::int16_t{1});
@@ -165,7 +159,7 @@ class ViewsTest : public QObject {
     QCOMPARE(v.Caption(), QStringLiteral("Playing:2"));
     QVERIFY(f.IsPlaying());
     // Busy: frame buttons and a left press do nothing; a right press still adds.
-    ShowPicture(v, 100, 100);
+    test::ShowPicture(v, 100, 100);
     PostMessage(&v, WM_SETFRAME, 20);
     test::Gui::Settle();
     Mouse(v.viewport(), QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);

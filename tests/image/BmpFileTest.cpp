@@ -106,10 +106,12 @@ TEST(BmpFile, ATruncatedFileGetsItsMissingRowsBlack) {
   BmpLayout layout;
   layout.Width = 2;
   layout.Height = 3;
-  layout.Rows = std::string(8, '\x7F');  // one row of 8 bytes out of three
+  layout.Rows = std::string(9, '\x7F');  // one row of 8 bytes out of three, and a byte of the next
   TMemorySource source(MakeBmp(layout));
-  auto dib = TBmpFile::LoadDib(source);
+  std::int32_t missingRows = -1;
+  auto dib = TBmpFile::LoadDib(source, &missingRows);
   ASSERT_TRUE(dib);
+  EXPECT_EQ(missingRows, 2);  // the partly filled row counts as missing
   EXPECT_EQ(dib->ReadPixel(1, 0), (TRgb{0x7F, 0x7F, 0x7F}));
   EXPECT_EQ(dib->ReadPixel(1, 2), TRgb{});
   EXPECT_GE(dib->Block().Size, 40u + 3 * 8);
@@ -123,12 +125,23 @@ TEST(BmpFile, AFileMayLackAtMostOneMebibyteOfItsRows) {
   const struct {
     std::size_t missing;
     bool loads;
-  } cases[] = {{0, true}, {MaxMissingPixelBytes, true}, {MaxMissingPixelBytes + 1, false}, {rowArea - 1, false}};
+    std::int32_t missingRows;  // of 3072 bytes each
+  } cases[] = {{0, true, 0},
+               {3, true, 1},  // the last pixel
+               {3072, true, 1},
+               {3073, true, 2},
+               {MaxMissingPixelBytes, true, 342},
+               {MaxMissingPixelBytes + 1, false, 0},
+               {rowArea - 1, false, 0}};
   for (const auto& c : cases) {
     layout.Rows = std::string(rowArea - c.missing, '\x11');
     TMemorySource source(MakeBmp(layout));
-    auto dib = TBmpFile::LoadDib(source);
+    std::int32_t missingRows = -1;
+    auto dib = TBmpFile::LoadDib(source, &missingRows);
     EXPECT_EQ(dib != nullptr, c.loads) << c.missing << " bytes missing";
+    if (c.loads) {
+      EXPECT_EQ(missingRows, c.missingRows) << c.missing << " bytes missing";
+    }
     if (!dib) continue;
     EXPECT_EQ(dib->ReadPixel(0, 0), (TRgb{0x11, 0x11, 0x11}));
     EXPECT_EQ(dib->ReadPixel(1023, 399), c.missing ? TRgb{} : (TRgb{0x11, 0x11, 0x11}));

@@ -66,6 +66,31 @@ TEST(PictureReader, GivesABitmapTheSameObjectAsTheBitmapReader) {
   EXPECT_EQ(0, std::memcmp(load.Picture->Block().Data.get(), direct->Block().Data.get(), direct->Block().Size));
 }
 
+TEST(PictureReader, TellsHowManyRowsAShortBitmapLacked) {
+  test::BmpLayout layout;
+  layout.Width = 2;
+  layout.Height = 4;
+  TempDir dir;
+  struct Case {
+    const char* Name;
+    std::size_t RowBytes;  // of 4 rows of 8 bytes
+    std::int32_t Missing;
+  };
+  const Case cases[] = {{"whole.bmp", 32, 0}, {"short.bmp", 12, 3}, {"one-byte-short.bmp", 31, 1}};
+  for (const Case& c : cases) {
+    layout.Rows = std::string(c.RowBytes, '\x40');
+    test::WriteFile(dir / c.Name, test::MakeBmp(layout));
+    const TPictureLoad load = LoadPicture(dir / c.Name);
+    ASSERT_TRUE(load.Picture) << c.Name;
+    EXPECT_EQ(load.MissingRows, c.Missing) << c.Name;
+    std::int32_t missing = -1;
+    EXPECT_TRUE(TAnyPictureFile().Read(dir / c.Name, &missing)) << c.Name;
+    EXPECT_EQ(missing, c.Missing) << c.Name;
+  }
+  test::WriteFile(dir / "a.png", ReadFile(DataPath("pngsuite/basn6a08.png")));
+  EXPECT_EQ(LoadPicture(dir / "a.png").MissingRows, 0);
+}
+
 TEST(PictureReader, APngIsTheSamePictureAsA24BitBitmapOfItsPixels) {
   // The 24-bit bitmap reader's picture is the one every PNG must equal,
   // header and all: the frames drawn from them then agree byte for byte.

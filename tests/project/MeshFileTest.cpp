@@ -35,6 +35,20 @@ TEST_F(MeshTest, EmptyProjectSavesAsNineBytes) {
   EXPECT_EQ(Mesh->Serialize(), Bytes({0x4D, 0x52, 0x46, 0x1E, 0, 0, 0, 0, 0}));
 }
 
+TEST(MeshFile, FrameCountOfReadsOnlyTheCount) {
+  const struct {
+    std::string Bytes;
+    std::int16_t Frames;
+  } cases[] = {
+      {Bytes({0x4D, 0x52, 0x46, 0x1E, 0, 0, 0, 0, 0}), 30},
+      {Bytes({0x4D, 0x52, 0x46, 0x0C, 0}), 12},  // the rest is not needed
+      {Bytes({0x4D, 0x52, 0x46, 0x0C}), 0},
+      {Bytes({0x4D, 0x52, 0x58, 0x0C, 0}), 0},
+      {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TMorphMesh::FrameCountOf(c.Bytes), c.Frames) << c.Bytes.size() << " bytes";
+}
+
 TEST_F(MeshTest, OnePointInTwoFramesSavesAsSeventeenBytes) {
   Make(2);
   Add(100, 200);
