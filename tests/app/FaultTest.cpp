@@ -208,6 +208,7 @@ class FaultTest : public QObject {
     QVERIFY(viewer && viewer->isVisible());
     if (kind != "binary") QVERIFY(viewer->toPlainText().contains("could not be opened"));
     QVERIFY(MakesAFrame(gui));
+    gui.AnswerBox(QMessageBox::Discard);  // the mesh is unsaved
     gui.Frame->DispatchCommand(CM_EXIT);
     QVERIFY(!THelpViewer::Window());
   }

@@ -110,9 +110,10 @@ class RecoveryTest : public QObject {
     QTRY_VERIFY(QFile::exists(copy));
     // A save that fails keeps the copy.
     kept.Gui.NextFile = kept.Dir.filePath("no/such/dir/p.mrf");
-    f.DispatchCommand(CM_FILESAVE);
+    f.DispatchCommand(CM_FILESAVEAS);
     QVERIFY(QFile::exists(copy));
     kept.Gui.Answer = test::Type({});
+    kept.Gui.AnswerBox(QMessageBox::Discard);  // the unsaved point
     f.DispatchCommand(CM_FILENEW);
     QVERIFY(!QFile::exists(copy));
     AddPoint(f, {40, 30});
@@ -129,6 +130,7 @@ class RecoveryTest : public QObject {
       GivePicture(*gui.Frame);
       AddPoint(*gui.Frame, {20, 20});
       QTRY_VERIFY(QFile::exists(copy));
+      gui.AnswerBox(QMessageBox::Discard);
       gui.Frame->DispatchCommand(CM_EXIT);
     }
     QVERIFY(!QFile::exists(copy));
