@@ -20,6 +20,7 @@
 
 #include "app/FrameView.h"
 #include "app/ProjectFile.h"
+#include "app/RecoveryFile.h"
 #include "app/ResultWindow.h"
 #include "app/SmallDialogs.h"
 #include "app/StatusLine.h"

@@ -27,6 +27,7 @@ class Ui_COMMANDS;
 namespace quelvane {
 
 class TFrameView;
+class TRecoveryFile;
 class TResultWindow;
 struct TRunSummary;
 class TStatusLine;
@@ -68,6 +69,15 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   bool MayDiscardChanges();
   // The folder the frames are written to, as the user reads it.
   QString OutputFolderName() const;
+
+  // Keeps a recovery copy of the project in directory (beyond the original
+  // program; see RecoveryFile.h), first offering back one that a crashed run
+  // left there. Nothing is kept while another running program keeps its own.
+  void KeepRecovery(const QString& directory, int delayMs);
+  TRecoveryFile* Recovery() const { return Recovery_.get(); }
+  // The project may have changed, or is now on the disk.
+  void NoteChanged();
+  void NoteSaved();
 
   QMdiArea* Client() const { return ClientArea; }
   // Menu commands go to the active child first, then to the frame.
@@ -189,6 +199,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
     std::int16_t From = -1, To = -1;
     std::string Dir;
   } LastRun;
+  std::unique_ptr<TRecoveryFile> Recovery_;
 };
 
 }  // namespace quelvane

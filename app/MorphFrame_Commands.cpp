@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <new>
 
 #include "app/FrameView.h"
 #include "app/MorphFrame.h"
@@ -39,6 +40,18 @@ std::pair<std::int16_t, std::int16_t> FramesOf(const TInt16Pair& range, std::int
   return {static_cast<std::int16_t>(from - 1), static_cast<std::int16_t>(to - 1)};
 }
 
+// One attempt at the Result picture; null when the object or any of its
+// memory can't be had.
+std::unique_ptr<TDib24> TryOutputPicture(std::int16_t w, std::int16_t h) {
+  try {
+    std::unique_ptr<TDib24> picture(new (std::nothrow) TDib24(w, h));
+    if (picture && !picture->IsEmpty()) return picture;
+  } catch (const std::bad_alloc&) {
+    // a table inside the picture
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void TMorphFrame::CmFileNew() {
@@ -59,6 +72,7 @@ void TMorphFrame::CmFileNew() {
     Mesh = TMorphMesh::Create(this, Frames);
   }
   FinalView->SetFrame(static_cast<std::int16_t>(Frames - 1));
+  NoteSaved();  // emptied on purpose: nothing to keep
   RepaintFrames(0, Frames);
   ProjectReplaced(QString());
 }
@@ -111,6 +125,7 @@ bool TMorphFrame::SaveProject(bool chooseFile) {
   ProjectPath = path;
   History.MarkClean();
   UpdateProjectState();
+  NoteSaved();
   return true;
 }
 
@@ -130,14 +145,13 @@ void TMorphFrame::CmResolution() {
   std::unique_ptr<TDib24> picture;
   while (true) {
     if (w > 0 && h > 0) {
-      picture = std::make_unique<TDib24>(w, h);
-      if (!picture->IsEmpty()) break;
-      picture.reset();
+      picture = TryOutputPicture(w, h);
+      if (picture) break;
     }
     const auto w2 = static_cast<std::int16_t>(w / 2), h2 = static_cast<std::int16_t>(h / 2);
     // Nothing smaller than a pixel can be tried: keep the size that worked before.
     if (w2 <= 0 || h2 <= 0 || w <= 0 || h <= 0) {
-      picture = std::make_unique<TDib24>(before.First, before.Second);
+      picture = TryOutputPicture(before.First, before.Second);
       break;
     }
     TUserInterface::ShowMessage(QString::asprintf("Your computer doesn't have enough memory for %dx%d sized "
@@ -278,17 +292,21 @@ void TMorphFrame::DrawMesh(std::int16_t f, TDeviceContext& dc, std::int16_t widt
   if (Mesh && f >= 0 && f < Mesh->FrameCount()) Mesh->Draw(f, dc, width, height);
 }
 
+// The project calls these after every change it makes.
 void TMorphFrame::RepaintFrames(std::int16_t from, std::int16_t to) {
+  NoteChanged();
   for (TFrameView* view : {StartView, FinalView, BackgroundView})
     if (view && view->GetFrame() >= from && view->GetFrame() <= to) view->Invalidate();
 }
 
 void TMorphFrame::RepaintRect(std::int16_t frame, const TRect16& rect) {
+  NoteChanged();
   for (TFrameView* view : {StartView, FinalView, BackgroundView})
     if (view && view->GetFrame() == frame) view->InvalidateMeshRect(rect);
 }
 
 void TMorphFrame::RepaintShape(std::int16_t from, std::int16_t to, const TMeshShape& shape) {
+  NoteChanged();
   for (TFrameView* view : {StartView, FinalView, BackgroundView}) {
     if (!view) continue;
     const std::int16_t c = view->GetFrame();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <new>
 
 #include "platform/Units.h"
 #include "platform/qt/UserInterface.h"
@@ -33,7 +34,13 @@ bool TResultWindow::StartGenerating(const TDib* start, const TDib* final, const 
                                     std::int16_t from, std::int16_t to, std::int16_t kind) {
   if (Render) return false;
   Generator.OutputDir = OutputDir.toStdString();
-  if (!Generator.StartGenerating(start, final, background, mesh, from, to, kind)) return false;
+  // Memory running out part way leaves no half-started run behind.
+  try {
+    if (!Generator.StartGenerating(start, final, background, mesh, from, to, kind)) return false;
+  } catch (const std::bad_alloc&) {
+    Generator.StopGenerating();
+    return false;
+  }
   MainFrame.GenerationProgressed();
   return true;
 }

@@ -3,6 +3,8 @@
 
 #include "app/CommandLine.h"
 #include "app/MorphApp.h"
+#include "app/MorphFrame.h"
+#include "app/RecoveryFile.h"
 #include "render/SpanKernelVector.h"
 
 int main(int argc, char** argv) {
@@ -18,5 +20,6 @@ int main(int argc, char** argv) {
   quelvane::TMorphApp app;
   app.InitInstance();
   quelvane::ApplyCommandLine(options, *app.MainWindow());
+  app.MainWindow()->KeepRecovery(quelvane::TRecoveryFile::DefaultDirectory(), quelvane::TRecoveryFile::DefaultDelayMs);
   return QApplication::exec();
 }

@@ -9,10 +9,13 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <new>
+
 #include "image/BmpFile.h"
 #include "image/qt/QtDisplaySurface.h"
 #include "image/qt/WindowOptionsDialog.h"
 #include "imageio/PictureReader.h"
+#include "platform/MessageSink.h"
 #include "platform/qt/FileDrop.h"
 #include "platform/qt/UserInterface.h"
 #include "resources/CommandIds.h"
@@ -227,9 +230,15 @@ void TPictureWindow::CmOpenPicture() {
 
 void TPictureWindow::LoadPicture(const QString& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::unique_ptr<TDib> picture;
   // Bitmaps as always; PNG, JPEG and WebP files too, told by their content.
   std::int32_t missingRows = 0;
-  std::unique_ptr<TDib> picture = TAnyPictureFile().Read(path.toStdString(), &missingRows);
+  // Without the memory to read it there is no picture: the window keeps its own.
+  try {
+    picture = TAnyPictureFile().Read(path.toStdString(), &missingRows);
+  } catch (const std::bad_alloc&) {
+    MessageBox(MsgCantCreateBitmap);
+  }
   QApplication::restoreOverrideCursor();
   if (!picture) return;
   const std::int32_t rows = picture->Height();

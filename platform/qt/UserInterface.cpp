@@ -38,6 +38,14 @@ void TMessageBoxSink::Show(const std::string& text, const std::string& caption) 
   TUserInterface::ShowMessage(t, c);
 }
 
+bool TUserInterface::AskYesNo(const QString& text, const QString& caption) {
+  if (Hooks().YesNo) return Hooks().YesNo(text, caption);
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setWindowModality(Qt::ApplicationModal);
+  return box.exec() == QMessageBox::Yes;
+}
+
 namespace {
 
 QString WithExtension(QString path, const TFileRequest& r) {

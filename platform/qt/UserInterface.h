@@ -38,6 +38,8 @@ class TUserInterface {
   std::function<std::optional<TColor>(QWidget* owner)> ChooseColor;
   // A directory, starting from current.
   std::function<std::optional<QString>(QWidget* owner, const QString& current)> ChooseDirectory;
+  // A question answered Yes (true) or No.
+  std::function<bool(const QString& text, const QString& caption)> YesNo;
   // Runs a modal dialog and returns its result (1 Ok, 2 Cancel).
   std::function<int(TDialog&)> ExecDialog;
 
@@ -48,6 +50,7 @@ class TUserInterface {
   static std::optional<QString> AskSaveFile(const TFileRequest& request);
   static std::optional<TColor> AskColor(QWidget* owner);
   static std::optional<QString> AskDirectory(QWidget* owner, const QString& current);
+  static bool AskYesNo(const QString& text, const QString& caption);
   static int Run(TDialog& dialog);
 };
 

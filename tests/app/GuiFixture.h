@@ -26,6 +26,7 @@
 #include "app/MorphFrame.h"
 #include "app/ResultWindow.h"
 #include "app/ToolWnd.h"
+#include "image/qt/WindowOptionsDialog.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/UserInterface.h"
 #include "tests/app/UserActions.h"
@@ -135,6 +136,15 @@ inline std::function<int(TDialog&)> Type(std::vector<std::pair<int, QString>> fi
     d.Press(IDOK);
     return d.result();
   };
+}
+
+// The window options at the picture's own size: stretching off, then "Set
+// normal resolution", then Ok.
+inline int AtOwnSize(TDialog& d) {
+  d.CheckDlgButton(ID_STRETCH, false);
+  d.Press(ID_NORMALRES);
+  d.Press(IDOK);
+  return d.result();
 }
 
 // The example's Start and Final pictures, loaded directly, and its mesh,

@@ -180,12 +180,7 @@ class PictureWindowTest : public QObject {
     test::Gui gui;
     TFrameView& start = *gui.Frame->StartView;
     Open(gui, Bitmap("a.bmp", 640, 480));
-    gui.Answer = [](TDialog& d) {
-      d.CheckDlgButton(ID_STRETCH, false);
-      d.Press(ID_NORMALRES);
-      d.Press(IDOK);
-      return d.result();
-    };
+    gui.Answer = test::AtOwnSize;
     gui.Frame->DispatchCommand(CM_WINDOWOPTIONS);
     QCOMPARE(start.ZoomWidth, std::int16_t{640});
     QCOMPARE(start.ZoomHeight, std::int16_t{480});

@@ -1,0 +1,73 @@
+// A copy of the project kept beside the user's data while it holds work that
+// no save has put on the disk, so that a crash loses at most a few seconds.
+// It is written a few seconds after the last change, through the safe writer,
+// and removed by a save, by New and by a clean exit; one found at start-up
+// was left by a run that ended otherwise, and the program offers it back.
+//
+// One running program keeps one file: a lock beside it tells a second one
+// started meanwhile to keep none (and not to offer the first one's).
+#pragma once
+
+#include <QDateTime>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace quelvane {
+
+class TRecoveryFile : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int DefaultDelayMs = 3000;
+  static constexpr char FileName[] = "recovery.mrf";
+
+  // $XDG_STATE_HOME/quelvane, or ~/.local/state/quelvane without it.
+  static QString DefaultDirectory();
+
+  // project gives the project's file bytes now; write puts the project into
+  // a file and tells whether it is complete. baseline: the bytes that need no
+  // keeping (the project as the program started with it).
+  TRecoveryFile(QString directory, std::function<std::string()> project,
+                std::function<bool(const std::string& path)> write, std::string baseline, int delayMs = DefaultDelayMs);
+  // A clean exit: the copy goes.
+  ~TRecoveryFile() override;
+
+  // Takes the lock; false when another running program holds it, and then
+  // this one keeps nothing. Made the directory if needed.
+  bool Acquire();
+  bool Active() const { return Lock && Lock->isLocked(); }
+
+  QString Path() const;
+  // A copy left by an earlier run, and when it was written.
+  bool Found() const;
+  QDateTime WrittenAt() const;
+
+  // The project may have changed: it is looked at once the delay has passed
+  // without another change.
+  void NoteChanged();
+  // The project as it is now is on the disk (saved) or needs no keeping
+  // (New): the copy goes until it changes again.
+  void NoteSaved(const std::string& bytes);
+  // Writes the copy now if the project differs from the baseline and from
+  // the copy; removes it when it equals the baseline. False when a write failed.
+  bool Flush();
+  void Remove();
+  bool Pending() const { return Timer.isActive(); }
+
+ private:
+  QString Directory;
+  std::function<std::string()> Project;
+  std::function<bool(const std::string&)> Write;
+  std::string Baseline;
+  std::string Written;  // what the copy holds; empty: no copy of ours
+  QTimer Timer;
+  std::unique_ptr<QLockFile> Lock;
+};
+
+}  // namespace quelvane
