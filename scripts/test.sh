@@ -17,7 +17,12 @@ run_suite() {
 }
 
 export QT_QPA_PLATFORM=offscreen
-run_suite "$root/build"
+# The soak runs its full length under the sanitizers; the plain build's
+# shorter run keeps the whole command within reach of a two-core machine.
+(
+  export QUELVANE_SOAK_SECONDS=${QUELVANE_SOAK_SECONDS:-20}
+  run_suite "$root/build"
+)
 if [ "${QUELVANE_QUICK:-0}" != 1 ]; then
   (
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
@@ -28,6 +33,7 @@ if [ "${QUELVANE_QUICK:-0}" != 1 ]; then
   run_suite "$root/build-nogui" -DQUELVANE_GUI=OFF -DQUELVANE_BENCH=OFF
   seconds=${QUELVANE_FUZZ_SECONDS:-60}
   if [ "$seconds" != 0 ]; then
-    "$root/scripts/fuzz.sh" "$seconds"
+    # All four targets at once: each still runs its full time, side by side.
+    QUELVANE_FUZZ_JOBS=${QUELVANE_FUZZ_JOBS:-4} "$root/scripts/fuzz.sh" "$seconds"
   fi
 fi
