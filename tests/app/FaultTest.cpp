@@ -16,11 +16,12 @@
 #include "platform/qt/HelpViewer.h"
 #include "render/TargaFile.h"
 #include "tests/app/GuiFixture.h"
-#include "tests/app/ProgramAllocations.h"
+#include "tests/support/AllocationFaults.h"
 
 namespace quelvane {
 
-using test::ProgramAllocations;
+using test::AllocationFaults;
+using test::TCallers;
 
 class FaultTest : public QObject {
   Q_OBJECT
@@ -61,7 +62,7 @@ class FaultTest : public QObject {
   static std::function<int(TDialog&)> TypeThenFail(std::vector<std::pair<int, QString>> fields, long n) {
     return [fields, n](TDialog& d) {
       const int result = test::Type(fields)(d);
-      ProgramAllocations::Arm(n);
+      AllocationFaults::Arm(n, TCallers::Program);
       return result;
     };
   }
@@ -73,8 +74,8 @@ class FaultTest : public QObject {
     long n = 1;
     for (; n < 10000; ++n) {
       action(n);
-      ProgramAllocations::Disarm();
-      const bool injected = ProgramAllocations::Injected();
+      AllocationFaults::Disarm();
+      const bool injected = AllocationFaults::Injected();
       check(n);
       if (QTest::currentTestFailed() || !injected) break;
     }
@@ -117,7 +118,7 @@ class FaultTest : public QObject {
             QCOMPARE(f.ResultView->Mode, MODE_IDLE);
           }
           QVERIFY2(!f.IsGenerating(), qPrintable(QStringLiteral("allocation %1").arg(n)));
-          QCOMPARE(ProgramAllocations::Live(), 0L);
+          QCOMPARE(AllocationFaults::Live(), 0L);
           QVERIFY(MakesAFrame(gui));
         });
     QVERIFY(failed > 0);
@@ -167,7 +168,7 @@ class FaultTest : public QObject {
     const long failed = AtEveryAllocation(
         [&](long n) {
           TUserInterface::Hooks().OpenFile = [&, n](const TFileRequest&) -> std::optional<QString> {
-            ProgramAllocations::Arm(n);
+            AllocationFaults::Arm(n, TCallers::Program);
             return Examples + "/" + file;
           };
           f.Client()->setActiveSubWindow(f.StartView->SubWindow());

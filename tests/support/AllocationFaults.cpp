@@ -1,6 +1,8 @@
 // Replaces the global operator new and delete of the test binary. Each block
 // carries a small header that says whether it was made while armed, so that
-// frees of older blocks do not count against the live ones.
+// frees of older blocks do not count against the live ones. The code under
+// test is linked into the binary itself, so a call from the binary's own text
+// is the program's.
 #include "tests/support/AllocationFaults.h"
 
 #include <atomic>
@@ -9,10 +11,14 @@
 #include <cstdlib>
 #include <new>
 
+extern "C" char __executable_start;
+extern "C" char etext;
+
 namespace quelvane::test {
 namespace {
 
 std::atomic<bool> Armed{false};
+std::atomic<bool> ProgramOnly{false};
 std::atomic<long> FailAt{0};
 std::atomic<long> Counted{0};
 std::atomic<long> LiveBlocks{0};
@@ -26,10 +32,15 @@ struct alignas(std::max_align_t) THeader {
 };
 constexpr std::uint32_t HeaderMagic = 0x51A110C8;
 
-void* Allocate(std::size_t size, bool& refused) {
+bool FromProgram(const void* caller) {
+  const auto* p = static_cast<const char*>(caller);
+  return p >= &__executable_start && p < &etext;
+}
+
+void* Allocate(std::size_t size, const void* caller, bool& refused) {
   refused = false;
   std::uint32_t generation = 0;
-  if (Armed.load()) {
+  if (Armed.load() && (!ProgramOnly.load() || FromProgram(caller))) {
     const long n = Counted.fetch_add(1) + 1;
     if (n == FailAt.load()) {
       Failed = true;
@@ -58,16 +69,17 @@ void Free(void* p) {
   std::free(h);
 }
 
-void* AllocateOrThrow(std::size_t size) {
+[[gnu::noinline]] void* AllocateOrThrow(std::size_t size, const void* caller) {
   bool refused = false;
-  void* p = Allocate(size, refused);
+  void* p = Allocate(size, caller, refused);
   if (refused) throw std::bad_alloc();
   return p;
 }
 
 }  // namespace
 
-void AllocationFaults::Arm(long n) {
+void AllocationFaults::Arm(long n, TCallers callers) {
+  ProgramOnly = callers == TCallers::Program;
   ++Generation;
   Counted = 0;
   LiveBlocks = 0;
@@ -85,15 +97,15 @@ bool AllocationFaults::Injected() { return Failed.load(); }
 
 using quelvane::test::AllocateOrThrow;
 
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+[[gnu::noinline]] void* operator new(std::size_t size) { return AllocateOrThrow(size, __builtin_return_address(0)); }
+[[gnu::noinline]] void* operator new[](std::size_t size) { return AllocateOrThrow(size, __builtin_return_address(0)); }
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   bool refused = false;
-  return quelvane::test::Allocate(size, refused);
+  return quelvane::test::Allocate(size, __builtin_return_address(0), refused);
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   bool refused = false;
-  return quelvane::test::Allocate(size, refused);
+  return quelvane::test::Allocate(size, __builtin_return_address(0), refused);
 }
 void operator delete(void* p) noexcept { quelvane::test::Free(p); }
 void operator delete[](void* p) noexcept { quelvane::test::Free(p); }

@@ -1,6 +1,8 @@
 // A seam on the allocator: a test binary that links AllocationFaults.cpp has
 // every operator new counted while armed, and the nth of them fails as if
 // memory had run out (nothrow forms give null, the others throw bad_alloc).
+// Tests of the whole desktop program count only the calls made from the
+// binary's own code: Qt's and the C++ library's do not promise to survive it.
 #pragma once
 
 #include <cstring>
@@ -10,10 +12,12 @@
 
 namespace quelvane::test {
 
+enum class TCallers { All, Program };
+
 class AllocationFaults {
  public:
   // Counts from here; allocation number n (from 1) fails, 0 fails none.
-  static void Arm(long n);
+  static void Arm(long n, TCallers callers = TCallers::All);
   static void Disarm();
   // Allocations since Arm, and those of them not yet freed.
   static long Count();
@@ -25,7 +29,7 @@ class AllocationFaults {
 // Arms for the lifetime of a scope.
 class FailAllocation {
  public:
-  explicit FailAllocation(long n) { AllocationFaults::Arm(n); }
+  explicit FailAllocation(long n, TCallers callers = TCallers::All) { AllocationFaults::Arm(n, callers); }
   ~FailAllocation() { AllocationFaults::Disarm(); }
   FailAllocation(const FailAllocation&) = delete;
   FailAllocation& operator=(const FailAllocation&) = delete;
