@@ -46,8 +46,7 @@ TRect16 TAnimWindow::MeshRectToWindow(const TRect16& rect) const {
   const std::int16_t right = MeshToPixel(rect.Right, w);
   const std::int16_t top = MeshToPixel(rect.Top, h);
   const std::int16_t bottom = MeshToPixel(rect.Bottom, h);
-  return {Sub16(Sub16(left, s), sx), Sub16(Sub16(top, s), sy), Sub16(Add16(right, s), sx),
-          Sub16(Add16(bottom, s), sy)};
+  return {Sub16(Sub16(left, s), sx), Sub16(Sub16(top, s), sy), Sub16(Add16(right, s), sx), Sub16(Add16(bottom, s), sy)};
 }
 
 void TAnimWindow::InvalidateMeshRect(const TRect16& rect) {

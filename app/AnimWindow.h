@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "app/ProjectFile.h"
-#include "image/qt/PictureWindow.h"
+#include "qt/image/PictureWindow.h"
 #include "platform/Rect.h"
 #include "render/Modes.h"
 #include "resources/CommandIds.h"

@@ -5,7 +5,7 @@
 
 #include "app/FrameView.h"
 #include "app/MorphFrame.h"
-#include "tools/cli/Arguments.h"
+#include "cli/Arguments.h"
 
 namespace quelvane {
 namespace {

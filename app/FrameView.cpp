@@ -4,10 +4,10 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-#include "resources/CommandIds.h"
 #include "platform/Wrap.h"
-#include "platform/qt/PainterContext.h"
+#include "qt/platform/PainterContext.h"
 #include "project/MorphMesh.h"
+#include "resources/CommandIds.h"
 
 namespace quelvane {
 

@@ -6,7 +6,7 @@
 #include <QTextStream>
 
 #include "app/MorphFrame.h"
-#include "platform/qt/UserInterface.h"
+#include "qt/platform/UserInterface.h"
 
 // The icon and the accelerator table live in the library's resources.
 static void InitResources() { Q_INIT_RESOURCE(quelvane); }

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/qt/UserInterface.h"
+#include "qt/platform/UserInterface.h"
 
 namespace quelvane {
 

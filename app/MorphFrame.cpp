@@ -25,8 +25,8 @@
 #include "app/SmallDialogs.h"
 #include "app/StatusLine.h"
 #include "app/ToolWnd.h"
-#include "platform/qt/FileDrop.h"
-#include "platform/qt/HelpViewer.h"
+#include "qt/platform/FileDrop.h"
+#include "qt/platform/HelpViewer.h"
 #include "ui_COMMANDS.h"
 
 namespace quelvane {

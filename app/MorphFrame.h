@@ -13,12 +13,12 @@
 #include <memory>
 #include <string>
 
-#include "resources/CommandIds.h"
 #include "app/ViewHost.h"
-#include "image/qt/PictureWindow.h"
-#include "platform/qt/WindowMessage.h"
+#include "qt/image/PictureWindow.h"
+#include "qt/platform/WindowMessage.h"
 #include "project/MeshHistory.h"
 #include "project/MorphMesh.h"
+#include "resources/CommandIds.h"
 
 class QMdiArea;
 class QMenu;

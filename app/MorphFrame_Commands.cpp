@@ -5,8 +5,8 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
-#include <utility>
 #include <new>
+#include <utility>
 
 #include "app/FrameView.h"
 #include "app/MorphFrame.h"
@@ -14,7 +14,7 @@
 #include "app/ResultWindow.h"
 #include "app/SmallDialogs.h"
 #include "app/StatusLine.h"
-#include "platform/qt/UserInterface.h"
+#include "qt/platform/UserInterface.h"
 
 namespace quelvane {
 namespace {
@@ -256,8 +256,9 @@ bool TMorphFrame::HasPicturesFor(std::int16_t kind) {
   const QString text = !start && !final ? QStringLiteral(
                                               "The Start and Final pictures are missing. Open them in their windows "
                                               "with File, Open Picture...")
-                                        : QStringLiteral("The %1 picture is missing. Open it in the %1 window with "
-                                                         "File, Open Picture...")
+                                        : QStringLiteral(
+                                              "The %1 picture is missing. Open it in the %1 window with "
+                                              "File, Open Picture...")
                                               .arg(start ? QStringLiteral("Final") : QStringLiteral("Start"));
   TUserInterface::ShowMessage(text, kind == MODE_WARP ? QStringLiteral("Warp") : QStringLiteral("Morph"));
   return false;

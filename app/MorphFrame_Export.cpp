@@ -8,7 +8,7 @@
 
 #include "app/MorphFrame.h"
 #include "app/ResultWindow.h"
-#include "platform/qt/UserInterface.h"
+#include "qt/platform/UserInterface.h"
 #include "render/FrameGenerator.h"
 #include "video/FrameVideo.h"
 #include "video/VideoWriter.h"

@@ -6,7 +6,7 @@
 
 #include "app/MorphFrame.h"
 #include "app/RecoveryFile.h"
-#include "platform/qt/UserInterface.h"
+#include "qt/platform/UserInterface.h"
 
 namespace quelvane {
 

@@ -3,11 +3,11 @@
 #include <QMetaObject>
 
 #include <algorithm>
-#include <thread>
 #include <new>
+#include <thread>
 
 #include "platform/Units.h"
-#include "platform/qt/UserInterface.h"
+#include "qt/platform/UserInterface.h"
 #include "render/FrameSteps.h"
 
 namespace quelvane {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/qt/Dialog.h"
+#include "qt/platform/Dialog.h"
 
 class Ui_GetInteger;
 class Ui_GetPoint;

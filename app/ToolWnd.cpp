@@ -5,9 +5,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "resources/CommandIds.h"
 #include "app/ViewHost.h"
 #include "platform/Wrap.h"
+#include "resources/CommandIds.h"
 
 namespace quelvane {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "image/qt/PictureWindow.h"
+#include "qt/image/PictureWindow.h"
 #include "platform/Rect.h"
 
 namespace quelvane {

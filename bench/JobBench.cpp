@@ -64,10 +64,12 @@ Floors MeasureFloors(std::int16_t w, std::int16_t h, const std::filesystem::path
   const std::size_t bytes = static_cast<std::size_t>(picture.RowBytes) * h;
   std::vector<std::uint8_t> copy(bytes);
   Floors f{};
-  f.Memcpy = Best(20, [&] {
-    std::memcpy(copy.data(), picture.Bits, bytes);
-    std::memcpy(picture.Bits, copy.data(), bytes);
-  }) / 2;
+  f.Memcpy = Best(20,
+                  [&] {
+                    std::memcpy(copy.data(), picture.Bits, bytes);
+                    std::memcpy(picture.Bits, copy.data(), bytes);
+                  }) /
+             2;
   f.MemcpyWrite = Best(7, [&] {
     std::memcpy(copy.data(), picture.Bits, bytes);
     TTargaFile().Write((dir / "floor.tga").string(), picture);
@@ -83,8 +85,7 @@ struct Config {
 };
 
 double RunJob(const Config& c, int threads, bool files, int frames, const TDib& start, const TDib& final,
-              const TDib& background, TMorphMesh& mesh, const std::filesystem::path& dir, double& cpu,
-              int& drawing) {
+              const TDib& background, TMorphMesh& mesh, const std::filesystem::path& dir, double& cpu, int& drawing) {
   TBatchJob job;
   job.Start = &start;
   job.Final = &final;
@@ -96,12 +97,15 @@ double RunJob(const Config& c, int threads, bool files, int frames, const TDib& 
   job.Threads = threads;
   job.OutputDir = dir.string();
   job.WriteFrameFiles = files;
-  const double wall = Best(5, [&] {
-    TDib24 result(c.W, c.H);
-    const TBatchResult r = RenderFrames(job, result);
-    drawing = r.DrawingThreads;
-    if (!r.Started || r.FramesFailed) std::fprintf(stderr, "job_bench: the job failed\n");
-  }, &cpu);
+  const double wall = Best(
+      5,
+      [&] {
+        TDib24 result(c.W, c.H);
+        const TBatchResult r = RenderFrames(job, result);
+        drawing = r.DrawingThreads;
+        if (!r.Started || r.FramesFailed) std::fprintf(stderr, "job_bench: the job failed\n");
+      },
+      &cpu);
   cpu /= frames;
   return wall / frames;
 }
@@ -130,8 +134,9 @@ int main(int argc, char** argv) {
   auto mesh = GridMesh(7);  // 98 triangles
 
   std::printf("%d triangles, %d threads for \"all\"; per frame, best of 5 jobs\n\n", mesh->TriangleCount(), cores);
-  std::printf("| size | source | background | kind | files | threads (drawing) | frames/s | Mpixel/s per drawing thread "
-              "| × memcpy | × (memcpy + write) | scaling | CPU ms per frame |\n");
+  std::printf(
+      "| size | source | background | kind | files | threads (drawing) | frames/s | Mpixel/s per drawing thread "
+      "| × memcpy | × (memcpy + write) | scaling | CPU ms per frame |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   const std::pair<std::int16_t, std::int16_t> sizes[] = {{640, 480}, {1920, 1080}};
   for (auto [w, h] : sizes) {
@@ -148,11 +153,10 @@ int main(int argc, char** argv) {
             for (int threads : {1, cores}) {
               double cpu = 0;
               int drawing = 0;
-              const double s =
-                  RunJob(c, threads, files, frames, *start, *final, *background, *mesh, dir, cpu, drawing);
+              const double s = RunJob(c, threads, files, frames, *start, *final, *background, *mesh, dir, cpu, drawing);
               if (threads == 1) one = s;
-              std::printf("| %dx%d | %d-bit | %s | %s | %s | %d (%d) | %.1f | %.1f | %.2f | %.2f | %s | %.2f |\n", w, h, bits,
-                          bg ? "yes" : "no", kind == MODE_MORPH ? "morph" : "warp", files ? "written" : "none",
+              std::printf("| %dx%d | %d-bit | %s | %s | %s | %d (%d) | %.1f | %.1f | %.2f | %.2f | %s | %.2f |\n", w, h,
+                          bits, bg ? "yes" : "no", kind == MODE_MORPH ? "morph" : "warp", files ? "written" : "none",
                           threads, drawing, 1 / s, w * h / s / 1e6 / drawing, s / floors.Memcpy, s / floors.MemcpyWrite,
                           threads == 1 ? "" : (std::to_string(one / s).substr(0, 4)).c_str(), cpu * 1e3);
               std::fflush(stdout);

@@ -11,8 +11,8 @@
 #include "image/Dib.h"
 #include "project/MorphMesh.h"
 #include "render/BatchRenderer.h"
-#include "render/SpanKernelVector.h"
 #include "render/MorphRenderer.h"
+#include "render/SpanKernelVector.h"
 #include "tests/support/MeshBuilder.h"
 
 namespace quelvane {

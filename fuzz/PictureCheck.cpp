@@ -55,8 +55,8 @@ std::string CheckDecoded(const char* format, const TDecodeResult& r) {
 std::string CheckPicture(const std::uint8_t* data, std::size_t size) {
   const std::string_view file(reinterpret_cast<const char*>(data), size);
   // Every decoder meets every input: each must refuse what is not its own.
-  for (const auto& [format, decode] : {std::pair{"PNG", &DecodePng}, std::pair{"JPEG", &DecodeJpeg},
-                                       std::pair{"WebP", &DecodeWebP}}) {
+  for (const auto& [format, decode] :
+       {std::pair{"PNG", &DecodePng}, std::pair{"JPEG", &DecodeJpeg}, std::pair{"WebP", &DecodeWebP}}) {
     const std::string fault = CheckDecoded(format, decode(file));
     if (!fault.empty()) return fault;
   }

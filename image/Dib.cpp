@@ -21,8 +21,8 @@ TDibBlock AllocDib(std::int16_t width, std::int16_t height, std::int16_t bitCoun
   TDibBlock block;
   if (width <= 0 || height <= 0 || !IsSupportedDepth(bitCount)) return block;
   const std::size_t colours = bitCount == 24 ? 0 : std::size_t{1} << bitCount;
-  const std::size_t size = static_cast<std::size_t>(RowBytesFor(width, bitCount)) * height + 4 * colours +
-                           BitmapInfoHeaderSize;
+  const std::size_t size =
+      static_cast<std::size_t>(RowBytesFor(width, bitCount)) * height + 4 * colours + BitmapInfoHeaderSize;
   block.Data.reset(new (std::nothrow) std::byte[size]());
   if (block.Data) block.Size = size;
   return block;
@@ -139,8 +139,7 @@ bool TDib::CopiesByRows(const TDib& src) const {
   return to24 && (from24 || from8);
 }
 
-TResampledCopy::TResampledCopy(TDib& dst, const TDib& src)
-    : Dst(dst), Src(src), Empty(dst.IsEmpty() || src.IsEmpty()) {
+TResampledCopy::TResampledCopy(TDib& dst, const TDib& src) : Dst(dst), Src(src), Empty(dst.IsEmpty() || src.IsEmpty()) {
   if (Empty) return;
   const std::int16_t dw = dst.Width();
   // The tables only save work per pixel: without memory for them the columns

@@ -51,9 +51,9 @@ void TDib::Draw(TDisplaySurface& dc, const TPaintRect& area, std::int16_t zoomWi
   paint.Bottom = std::min(paint.Bottom, int{zoomHeight});
   if (paint.Right <= paint.Left || paint.Bottom <= paint.Top) return;
   const std::int64_t w = Width(), h = Height();
-  const TSpanRect src = ToSpan(static_cast<int>(paint.Left * w / zoomWidth), static_cast<int>(paint.Top * h / zoomHeight),
-                               static_cast<int>(paint.Right * w / zoomWidth),
-                               static_cast<int>(paint.Bottom * h / zoomHeight));
+  const TSpanRect src =
+      ToSpan(static_cast<int>(paint.Left * w / zoomWidth), static_cast<int>(paint.Top * h / zoomHeight),
+             static_cast<int>(paint.Right * w / zoomWidth), static_cast<int>(paint.Bottom * h / zoomHeight));
   const TSpanRect dst = ToSpan(paint.Left, paint.Top, paint.Right, paint.Bottom);
   if (!StretchedBitmap || BitsChanged == 1 || StretchedWidth != zoomWidth || StretchedHeight != zoomHeight)
     Prestretch(src, dst, zoomWidth, zoomHeight, dc);

@@ -14,10 +14,7 @@ const TBrush& TBrush::Hollow() {
 
 // A new device context has a black pen and a white brush.
 TDeviceContext::TDeviceContext()
-    : DefaultPen_(TColor{0, 0, 0}),
-      DefaultBrush_(TColor{255, 255, 255}),
-      Pen_(&DefaultPen_),
-      Brush_(&DefaultBrush_) {}
+    : DefaultPen_(TColor{0, 0, 0}), DefaultBrush_(TColor{255, 255, 255}), Pen_(&DefaultPen_), Brush_(&DefaultBrush_) {}
 
 TDeviceContext::~TDeviceContext() = default;
 

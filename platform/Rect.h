@@ -14,9 +14,7 @@ struct TRect16 {
   std::int16_t Bottom = 0;
 
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-  bool Contains(std::int16_t x, std::int16_t y) const {
-    return Left <= x && x < Right && Top <= y && y < Bottom;
-  }
+  bool Contains(std::int16_t x, std::int16_t y) const { return Left <= x && x < Right && Top <= y && y < Bottom; }
   friend bool operator==(const TRect16&, const TRect16&) = default;
 };
 
@@ -25,8 +23,7 @@ struct TRect16 {
 inline TRect16 UnionRect(const TRect16& a, const TRect16& b) {
   if (a.IsEmpty()) return b.IsEmpty() ? TRect16{} : b;
   if (b.IsEmpty()) return a;
-  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-          std::max(a.Bottom, b.Bottom)};
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
 }
 
 }  // namespace quelvane

@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/types.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <sys/types.h>
 
 #include <system_error>
 #include <utility>

@@ -11,8 +11,8 @@ namespace quelvane {
 std::int16_t TMorphMesh::PointSize = TMorphMesh::DefaultPointSize;
 
 std::unique_ptr<TCtrlPoint[]> TMorphMesh::NewStoreFor(std::int16_t frames) {
-  return std::unique_ptr<TCtrlPoint[]>(
-      new (std::nothrow) TCtrlPoint[static_cast<std::size_t>(MaxPoints) * (frames + 1)]);
+  return std::unique_ptr<TCtrlPoint[]>(new (std::nothrow)
+                                           TCtrlPoint[static_cast<std::size_t>(MaxPoints) * (frames + 1)]);
 }
 
 std::unique_ptr<TMorphMesh> TMorphMesh::Create(TMeshOwner* owner, std::int16_t frames) {

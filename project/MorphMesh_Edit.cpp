@@ -101,8 +101,7 @@ void TMorphMesh::MakeTriangle(TCtrlPoint* a, TCtrlPoint* b, TCtrlPoint* c) {
   ++TriangleCount_;
 }
 
-const TTriangle* TMorphMesh::FindTriangle(const TCtrlPoint* a, const TCtrlPoint* b,
-                                          const TCtrlPoint* c) const {
+const TTriangle* TMorphMesh::FindTriangle(const TCtrlPoint* a, const TCtrlPoint* b, const TCtrlPoint* c) const {
   for (int i = 0; i < TriangleCount_; ++i) {
     const TTriangle& t = Triangles[i];
     if (t.Uses(a) && t.Uses(b) && t.Uses(c)) return &t;
@@ -145,8 +144,7 @@ void TMorphMesh::Interpolate(std::int16_t from, std::int16_t to) {
         const std::int16_t x0 = coord(head.At(from));
         const std::int16_t dx = Sub16(coord(head.At(to)), x0);
         const float slope = static_cast<float>(static_cast<double>(dx) / n);
-        const float intercept =
-            static_cast<float>(static_cast<double>(x0) - static_cast<double>(from) * dx / n);
+        const float intercept = static_cast<float>(static_cast<double>(x0) - static_cast<double>(from) * dx / n);
         for (int g = from + 1; g < to; ++g) {
           const double v = static_cast<double>(g) * static_cast<double>(slope) + static_cast<double>(intercept);
           coord(head.At(static_cast<std::int16_t>(g))) = Wrap16(Trunc32(v));

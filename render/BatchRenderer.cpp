@@ -32,8 +32,7 @@ struct TCoverage {
 // background, after the triangles (the two touch different pixels).
 // Records the spans the band's triangles draw, drawing them; false when
 // there was no memory for the record.
-bool TraceBand(TMorphRenderer& r, TCoverage& c, const TMorphMesh& mesh, std::int16_t frame, int rowBegin,
-               int rowEnd) {
+bool TraceBand(TMorphRenderer& r, TCoverage& c, const TMorphMesh& mesh, std::int16_t frame, int rowBegin, int rowEnd) {
   try {
     c.Spans.clear();
     for (int t = 0; t < mesh.TriangleCount(); ++t) {
@@ -185,8 +184,8 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
       if (copy) {
         writer->Submit(*copy, static_cast<std::int16_t>(frame));
       } else {
-        written(WriteFrame(static_cast<std::int16_t>(frame), job.OutputDir, result, job.FrameFile,
-                           job.FrameExtension, job.WritingFile));
+        written(WriteFrame(static_cast<std::int16_t>(frame), job.OutputDir, result, job.FrameFile, job.FrameExtension,
+                           job.WritingFile));
       }
     }
     // The live picture holds this frame until the next one is drawn.

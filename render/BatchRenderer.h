@@ -44,11 +44,11 @@ struct TBatchJob {
 };
 
 struct TBatchResult {
-  bool Started = false;   // false: missing picture, bad range or no memory
+  bool Started = false;  // false: missing picture, bad range or no memory
   int FramesWritten = 0;
-  int FramesFailed = 0;   // frames whose file could not be written
-  int DrawingThreads = 0; // how many threads drew the bands
-  bool Stopped = false;   // FrameDone asked to stop
+  int FramesFailed = 0;    // frames whose file could not be written
+  int DrawingThreads = 0;  // how many threads drew the bands
+  bool Stopped = false;    // FrameDone asked to stop
 };
 
 // Draws every frame of the job into result (a black picture of the output

@@ -6,8 +6,8 @@ TFrameGenerator::~TFrameGenerator() {
   if (Running()) StopGenerating();
 }
 
-bool TFrameGenerator::StartGenerating(const TDib* start, const TDib* final, const TDib* background,
-                                      TMorphMesh& mesh, std::int16_t from, std::int16_t to, std::int16_t kind) {
+bool TFrameGenerator::StartGenerating(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
+                                      std::int16_t from, std::int16_t to, std::int16_t kind) {
   if (!start || !final || Running()) return false;
   if (!ValidFrameRange(mesh, from, to)) return false;
   TDib* result = Host.ResultPicture();

@@ -34,7 +34,6 @@ std::string FrameFileName(std::int16_t frame, const std::string& dir = "", const
 // the user is told why ("Can't write Targa file") and no part of the file is
 // left. Never throws.
 bool WriteFrame(std::int16_t frame, const std::string& dir, const TDib& picture, TPictureFile* format = nullptr,
-                const std::string& extension = "tga",
-                const std::function<void(const std::string& path)>& writing = {});
+                const std::string& extension = "tga", const std::function<void(const std::string& path)>& writing = {});
 
 }  // namespace quelvane

@@ -106,8 +106,7 @@ float AreaOf(const TTriangleMap& m) {
 
 }  // namespace
 
-bool TMorphRenderer::Begin(const TDib& start, const TDib& final, TDib& output, TMorphMesh& mesh,
-                           std::int16_t mode) {
+bool TMorphRenderer::Begin(const TDib& start, const TDib& final, TDib& output, TMorphMesh& mesh, std::int16_t mode) {
   End();
   if (start.IsEmpty() || final.IsEmpty() || output.IsEmpty()) return false;
   StartMap.Bind(start);
@@ -216,8 +215,9 @@ void TMorphRenderer::DrawTraced(std::int16_t frame, const TTriangle& triangle, i
       span.FromStart = Steps(fromStart);
       span.FromFinal = Steps(fromFinal);
     }
-    rows[count++] = {fromStart.Xs, fromStart.Ys, fromFinal.Xs, fromFinal.Ys,
-                     Output->Row(h - 1 - y) + 3 * std::ptrdiff_t{first}, maxX[y] - first};
+    rows[count++] = {
+        fromStart.Xs,   fromStart.Ys, fromFinal.Xs, fromFinal.Ys, Output->Row(h - 1 - y) + 3 * std::ptrdiff_t{first},
+        maxX[y] - first};
   }
   if (count == 0) return;
   (UseVectorKernel ? FastSpanKernel() : DrawSpansPlain)(span, rows, count);

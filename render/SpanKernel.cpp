@@ -37,12 +37,12 @@ void Plain(const TSpan& common, const TSpanRow& row) {
   std::uint8_t* out = row.Out;
   const int count = row.Count;
   for (int i = 0; i < count; ++i) {
-    std::int16_t column, row;
-    SourceCell(sx, sy, span.Start.Width, span.Start.Height, column, row);
-    std::uint32_t c = ReadCell<StartBits>(span.Start, column, row);
+    std::int16_t column, line;
+    SourceCell(sx, sy, span.Start.Width, span.Start.Height, column, line);
+    std::uint32_t c = ReadCell<StartBits>(span.Start, column, line);
     if constexpr (Morph) {
-      SourceCell(fx, fy, span.Final.Width, span.Final.Height, column, row);
-      const std::uint32_t f = ReadCell<FinalBits>(span.Final, column, row);
+      SourceCell(fx, fy, span.Final.Width, span.Final.Height, column, line);
+      const std::uint32_t f = ReadCell<FinalBits>(span.Final, column, line);
       std::uint32_t mixed = 0;
       for (int shift = 0; shift < 24; shift += 8) {
         const std::int32_t s8 = static_cast<std::int32_t>((c >> shift) & 0xFF);
@@ -73,10 +73,18 @@ void PlainByFinal(const TSpan& span, const TSpanRow* rows, int n) {
     PlainRows<StartBits, 24, false>(span, rows, n);
   } else {
     switch (span.Final.BitCount) {
-      case 24: PlainRows<StartBits, 24, true>(span, rows, n); break;
-      case 8: PlainRows<StartBits, 8, true>(span, rows, n); break;
-      case 4: PlainRows<StartBits, 4, true>(span, rows, n); break;
-      default: PlainRows<StartBits, 1, true>(span, rows, n); break;
+      case 24:
+        PlainRows<StartBits, 24, true>(span, rows, n);
+        break;
+      case 8:
+        PlainRows<StartBits, 8, true>(span, rows, n);
+        break;
+      case 4:
+        PlainRows<StartBits, 4, true>(span, rows, n);
+        break;
+      default:
+        PlainRows<StartBits, 1, true>(span, rows, n);
+        break;
     }
   }
 }
@@ -84,10 +92,18 @@ void PlainByFinal(const TSpan& span, const TSpanRow* rows, int n) {
 template <bool Morph>
 void PlainByStart(const TSpan& span, const TSpanRow* rows, int n) {
   switch (span.Start.BitCount) {
-    case 24: PlainByFinal<24, Morph>(span, rows, n); break;
-    case 8: PlainByFinal<8, Morph>(span, rows, n); break;
-    case 4: PlainByFinal<4, Morph>(span, rows, n); break;
-    default: PlainByFinal<1, Morph>(span, rows, n); break;
+    case 24:
+      PlainByFinal<24, Morph>(span, rows, n);
+      break;
+    case 8:
+      PlainByFinal<8, Morph>(span, rows, n);
+      break;
+    case 4:
+      PlainByFinal<4, Morph>(span, rows, n);
+      break;
+    default:
+      PlainByFinal<1, Morph>(span, rows, n);
+      break;
   }
 }
 

@@ -54,9 +54,9 @@ struct TSourceSteps {
 struct TSpan {
   TSpanSource Start, Final;
   TSourceSteps FromStart, FromFinal;
-  bool Morph = true;  // false: the Start colour alone (warp); Final is not read
+  bool Morph = true;                // false: the Start colour alone (warp); Final is not read
   std::int32_t W0 = 65536, W1 = 0;  // weights of the Start and Final colours, W0 + W1 = 65536
-  std::uint8_t* Out = nullptr;  // the span's first pixel, 3 bytes per pixel
+  std::uint8_t* Out = nullptr;      // the span's first pixel, 3 bytes per pixel
   int Count = 0;
 };
 

@@ -48,12 +48,10 @@ HWY_INLINE TSourceLanes Lanes(const TSpanSource& s) {
                  hn::Set(di, s.Height),
                  hn::Set(di, static_cast<std::int32_t>(static_cast<std::uint32_t>(s.Height - 1) << 16 | 0xFFFFu)),
                  hn::Zero(d16),
-                 hn::BitCast(d16, hn::Set(di, static_cast<std::int32_t>(
-                                                  static_cast<std::uint32_t>(s.Height - 1) << 16 |
-                                                  static_cast<std::uint16_t>(s.Width - 1)))),
-                 hn::BitCast(d16, hn::Set(di, static_cast<std::int32_t>(
-                                                  static_cast<std::uint32_t>(s.RowBytes) << 16 |
-                                                  (s.BitCount == 24 ? 3u : 1u)))),
+                 hn::BitCast(d16, hn::Set(di, static_cast<std::int32_t>(static_cast<std::uint32_t>(s.Height - 1) << 16 |
+                                                                        static_cast<std::uint16_t>(s.Width - 1)))),
+                 hn::BitCast(d16, hn::Set(di, static_cast<std::int32_t>(static_cast<std::uint32_t>(s.RowBytes) << 16 |
+                                                                        (s.BitCount == 24 ? 3u : 1u)))),
                  hn::Set(di, s.RowBytes),
                  s.RowBytes <= 32767 && (s.BitCount == 24 || s.BitCount == 8),
                  reinterpret_cast<const std::int32_t*>(s.Bits),
@@ -157,7 +155,7 @@ HWY_INLINE VU Dissolve(VU s, VU f, V16 weight) {
 // of the vector: within each 128-bit block first, then the blocks' 12-byte
 // runs moved together. The last quarter of the vector is left over.
 struct TPacker {
-  hn::Vec<hn::Repartition<std::uint8_t, DU>> Bytes;
+  hn::Vec<hn::Repartition<std::uint8_t, DU> > Bytes;
   decltype(hn::SetTableIndices(DU(), static_cast<const std::int32_t*>(nullptr))) Lanes;
 };
 
@@ -262,19 +260,35 @@ HWY_INLINE void DrawByFinal(const TSpan& span, const TSpanRow* rows, int n) {
     return;
   }
   switch (span.Final.BitCount) {
-    case 24: DrawMorph<StartBits, 24>(span, rows, n); break;
-    case 8: DrawMorph<StartBits, 8>(span, rows, n); break;
-    case 4: DrawMorph<StartBits, 4>(span, rows, n); break;
-    default: DrawMorph<StartBits, 1>(span, rows, n); break;
+    case 24:
+      DrawMorph<StartBits, 24>(span, rows, n);
+      break;
+    case 8:
+      DrawMorph<StartBits, 8>(span, rows, n);
+      break;
+    case 4:
+      DrawMorph<StartBits, 4>(span, rows, n);
+      break;
+    default:
+      DrawMorph<StartBits, 1>(span, rows, n);
+      break;
   }
 }
 
 void DrawSpans(const TSpan& span, const TSpanRow* rows, int n) {
   switch (span.Start.BitCount) {
-    case 24: DrawByFinal<24>(span, rows, n); break;
-    case 8: DrawByFinal<8>(span, rows, n); break;
-    case 4: DrawByFinal<4>(span, rows, n); break;
-    default: DrawByFinal<1>(span, rows, n); break;
+    case 24:
+      DrawByFinal<24>(span, rows, n);
+      break;
+    case 8:
+      DrawByFinal<8>(span, rows, n);
+      break;
+    case 4:
+      DrawByFinal<4>(span, rows, n);
+      break;
+    default:
+      DrawByFinal<1>(span, rows, n);
+      break;
   }
 }
 

@@ -10,8 +10,8 @@ namespace quelvane {
 
 class TTriangleMap {
  public:
-  std::int32_t EdgeBX = 0, EdgeBY = 0;  // B − A
-  std::int32_t EdgeCX = 0, EdgeCY = 0;  // C − A
+  std::int32_t EdgeBX = 0, EdgeBY = 0;    // B − A
+  std::int32_t EdgeCX = 0, EdgeCY = 0;    // C − A
   std::int32_t OriginX = 0, OriginY = 0;  // A
   const TDib* Picture = nullptr;
   TRgb Sample;

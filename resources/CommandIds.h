@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/qt/WindowMessage.h"
+#include "qt/platform/WindowMessage.h"
 
 namespace quelvane {
 
@@ -46,7 +46,6 @@ constexpr unsigned WM_NEXTFRAME = WM_USER + 6;
 constexpr unsigned WM_PREVFRAME = WM_USER + 7;
 constexpr unsigned WM_INTERPOLATE = WM_USER + 8;
 constexpr unsigned WM_SETFRAME = WM_USER + 9;
-
 
 // What a view is doing, between the generator's MODE_IDLE (1) and MODE_MORPH (4).
 constexpr std::int16_t MODE_DRAG = 2;

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "image/BmpFile.h"
-#include "image/qt/QtDisplaySurface.h"
+#include "qt/image/QtDisplaySurface.h"
 #include "tests/app/GuiFixture.h"
 
 namespace quelvane {
@@ -235,8 +235,7 @@ class CommandsTest : public QObject {
     QCOMPARE(result.Width(), opened->Width());
     QCOMPARE(result.Height(), opened->Height());
     for (std::int16_t y = 0; y < opened->Height(); y += 7)
-      for (std::int16_t x = 0; x < opened->Width(); x += 7)
-        QCOMPARE(result.ReadPixel(x, y), opened->ReadPixel(x, y));
+      for (std::int16_t x = 0; x < opened->Width(); x += 7) QCOMPARE(result.ReadPixel(x, y), opened->ReadPixel(x, y));
     gui.Answer = test::Type({{ID_FROM, "30"}, {ID_TO, "30"}});
     f.DispatchCommand(CM_MORPH);
     QVERIFY(QTest::qWaitFor([&] { return !f.IsGenerating(); }, 30000));

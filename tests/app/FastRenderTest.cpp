@@ -145,8 +145,7 @@ class FastRenderTest : public QObject {
         f.DispatchCommand(runKind == MODE_WARP ? CM_WARP : CM_MORPH);
         QVERIFY(f.IsGenerating());
         RunTicks(f);
-        QCOMPARE(gui.StatusText("Progress"),
-                 QStringLiteral("Frames written to %1").arg(QDir::toNativeSeparators(out)));
+        QCOMPARE(gui.StatusText("Progress"), QStringLiteral("Frames written to %1").arg(QDir::toNativeSeparators(out)));
       }
       QVERIFY(gui.Messages.isEmpty());
       resultAfter[rendered] = PictureBytes(*f.ResultView->Dib);

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "image/BmpFile.h"
-#include "platform/qt/HelpViewer.h"
+#include "qt/platform/HelpViewer.h"
 #include "render/TargaFile.h"
 #include "tests/app/GuiFixture.h"
 #include "tests/support/AllocationFaults.h"

@@ -2,18 +2,18 @@
 // don't close, activation, help, About and Exit, and the New command.
 #include <QAction>
 #include <QDir>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QWindow>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QWindow>
 
-#include "platform/qt/HelpViewer.h"
+#include "qt/platform/HelpViewer.h"
 #include "tests/app/GuiFixture.h"
 #include "tests/app/UserActions.h"
 
@@ -61,8 +61,9 @@ class FrameTest : public QObject {
     QTest::addColumn<QString>("popup");
     QTest::addColumn<QStringList>("items");
     QTest::newRow("File") << "&File"
-                          << QStringList{"&New..=24329", "&Open...=24330", "&Save=24333", "Save &as...=24334", "-",
-                                         "Open Picture...=36", "Export &video...=40", "-", "E&xit=24340"};
+                          << QStringList{
+                                 "&New..=24329",       "&Open...=24330",      "&Save=24333", "Save &as...=24334", "-",
+                                 "Open Picture...=36", "Export &video...=40", "-",           "E&xit=24340"};
     // Beyond the original, with its keys.
     QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo=60 Ctrl+Z", "&Redo=61 Ctrl+Shift+Z, Ctrl+Y"};
     QTest::newRow("Animator") << "&Animator"
@@ -71,8 +72,7 @@ class FrameTest : public QObject {
     QTest::newRow("Config") << "&Config" << QStringList{"&Window=14",         "&Point size...=19",
                                                         "Point &color...=20", "&Selected point color...=21",
                                                         "&Line color...=22",  "Output &folder...=201"};
-    QTest::newRow("Window") << "&Window"
-                            << QStringList{"&Cascade=24337", "&Tile=24336", "Arrange &Icons=24335", "-"};
+    QTest::newRow("Window") << "&Window" << QStringList{"&Cascade=24337", "&Tile=24336", "Arrange &Icons=24335", "-"};
     QTest::newRow("Help") << "&Help" << QStringList{"&Index...=35", "&About...=34"};
   }
 
@@ -247,11 +247,15 @@ class FrameTest : public QObject {
   void helpPathIsBesideTheExecutable_data() {
     QTest::addColumn<QString>("module");
     QTest::addColumn<QString>("help");
-    QTest::newRow("directory") << "/opt/quelvane/bin/quelvane" << "/opt/quelvane/bin/quelvane.hlp";
-    QTest::newRow("root") << "/quelvane" << "/quelvane.hlp";
-    QTest::newRow("drive root") << "C:\\QUELVANE.EXE" << "C:\\quelvane.hlp";
+    QTest::newRow("directory") << "/opt/quelvane/bin/quelvane"
+                               << "/opt/quelvane/bin/quelvane.hlp";
+    QTest::newRow("root") << "/quelvane"
+                          << "/quelvane.hlp";
+    QTest::newRow("drive root") << "C:\\QUELVANE.EXE"
+                                << "C:\\quelvane.hlp";
     QTest::newRow("long") << QString(300, 'd') + "/quelvane" << QString(300, 'd') + "/quelvane.hlp";
-    QTest::newRow("no directory") << "quelvane" << "quelvanequelvane.hlp";
+    QTest::newRow("no directory") << "quelvane"
+                                  << "quelvanequelvane.hlp";
   }
 
   void helpPathIsBesideTheExecutable() {

@@ -21,14 +21,14 @@
 #include <memory>
 
 #include "app/FrameView.h"
-#include "app/SmallDialogs.h"
 #include "app/MorphApp.h"
 #include "app/MorphFrame.h"
 #include "app/ResultWindow.h"
+#include "app/SmallDialogs.h"
 #include "app/ToolWnd.h"
-#include "image/qt/WindowOptionsDialog.h"
-#include "platform/qt/Dialog.h"
-#include "platform/qt/UserInterface.h"
+#include "qt/image/WindowOptionsDialog.h"
+#include "qt/platform/Dialog.h"
+#include "qt/platform/UserInterface.h"
 #include "tests/app/UserActions.h"
 
 namespace quelvane::test {

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "platform/RasterSurface.h"
-#include "platform/qt/PainterContext.h"
+#include "qt/platform/PainterContext.h"
 #include "project/MorphMesh.h"
 
 namespace quelvane {

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "image/BmpFile.h"
-#include "image/qt/WindowOptionsDialog.h"
+#include "qt/image/WindowOptionsDialog.h"
 #include "tests/app/GuiFixture.h"
 #include "tests/support/BitmapBytes.h"
 

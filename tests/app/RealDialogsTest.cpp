@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "image/qt/WindowOptionsDialog.h"
+#include "qt/image/WindowOptionsDialog.h"
 #include "tests/app/GuiFixture.h"
 #include "tests/app/UserActions.h"
 

@@ -50,8 +50,8 @@ class ScreenTest : public QObject {
       for (int sx = 5; sx < zw - 5; sx += 41) {
         const int px = sx * expected->Width() / zw;
         const int row = sy * expected->Height() / zh;
-        const TRgb c = expected->ReadPixel(static_cast<std::int16_t>(px),
-                                           static_cast<std::int16_t>(expected->Height() - 1 - row));
+        const TRgb c =
+            expected->ReadPixel(static_cast<std::int16_t>(px), static_cast<std::int16_t>(expected->Height() - 1 - row));
         const QRgb got = shot.pixel(origin + QPoint(sx, sy));
         ++checked;
         matched += qRed(got) == c.Red && qGreen(got) == c.Green && qBlue(got) == c.Blue;

@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "image/qt/WindowOptionsDialog.h"
+#include "qt/image/WindowOptionsDialog.h"
 #include "tests/app/GuiFixture.h"
 #include "tests/support/MeshBuilder.h"
 

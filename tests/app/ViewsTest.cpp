@@ -15,8 +15,7 @@ class ViewsTest : public QObject {
   Q_OBJECT
 
  private:
-  static void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
-                    Qt::MouseButtons held) {
+  static void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
     QApplication::sendEvent(target, &e);
   }
@@ -55,7 +54,7 @@ class ViewsTest : public QObject {
     QVERIFY(p.At(29).X > 16200);
     QVERIFY(p.At(29).Y > 16000);
     Mouse(vp, QEvent::MouseMove, {-300, -300}, Qt::NoButton, Qt::LeftButton);
-    QCOMPARE(p.At(29).X, std::int16_t{0});  // (−245 + 245) / 2
+    QCOMPARE(p.At(29).X, std::int16_t{0});    // (−245 + 245) / 2
     QCOMPARE(p.At(0).X, std::int16_t{4095});  // only the view's frame moves
     Mouse(vp, QEvent::MouseButtonRelease, {-300, -300}, Qt::LeftButton, Qt::NoButton);
     QCOMPARE(final.Mode, MODE_IDLE);
@@ -88,9 +87,12 @@ class ViewsTest : public QObject {
     QTest::mouseMove(vp, held);
     const QPoint first(final.XPos(), final.YPos());
     const std::int16_t x = f.Mesh->Point(0).At(29).X, y = f.Mesh->Point(0).At(29).Y;
-    QVERIFY(QTest::qWaitFor([&] {
-      return final.XPos() >= first.x() + 3 * 30 * direction.x() && final.YPos() >= first.y() + 3 * 30 * direction.y();
-    }, 2000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          return final.XPos() >= first.x() + 3 * 30 * direction.x() &&
+                 final.YPos() >= first.y() + 3 * 30 * direction.y();
+        },
+        2000));
     if (direction.x()) QVERIFY(f.Mesh->Point(0).At(29).X > x);
     if (direction.y()) QVERIFY(f.Mesh->Point(0).At(29).Y > y);
     if (!direction.x()) QCOMPARE(final.XPos(), first.x());
@@ -189,11 +191,16 @@ class ViewsTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("frame");
-    QTest::newRow("empty") << "" << "1" << 0;
-    QTest::newRow("too big") << "45" << "30" << 29;
-    QTest::newRow("negative") << "-3" << "1" << 0;
-    QTest::newRow("letters") << "abc" << "1" << 0;
-    QTest::newRow("blanks and digits") << "  12x" << "12" << 11;
+    QTest::newRow("empty") << ""
+                           << "1" << 0;
+    QTest::newRow("too big") << "45"
+                             << "30" << 29;
+    QTest::newRow("negative") << "-3"
+                              << "1" << 0;
+    QTest::newRow("letters") << "abc"
+                             << "1" << 0;
+    QTest::newRow("blanks and digits") << "  12x"
+                                       << "12" << 11;
   }
 
   void toolBoxFieldsAreBroughtIntoTheFrames() {

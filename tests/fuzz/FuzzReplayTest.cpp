@@ -60,7 +60,7 @@ TEST_P(Replay, EveryStoredInputPassesItsCheck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Replay, ::testing::ValuesIn(Targets),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test_info) { return std::string(test_info.param.Name); });
 
 }  // namespace
 }  // namespace quelvane

@@ -126,13 +126,10 @@ TEST(BmpFile, AFileMayLackAtMostOneMebibyteOfItsRows) {
     std::size_t missing;
     bool loads;
     std::int32_t missingRows;  // of 3072 bytes each
-  } cases[] = {{0, true, 0},
-               {3, true, 1},  // the last pixel
-               {3072, true, 1},
-               {3073, true, 2},
-               {MaxMissingPixelBytes, true, 342},
-               {MaxMissingPixelBytes + 1, false, 0},
-               {rowArea - 1, false, 0}};
+  } cases[] = {
+      {0, true, 0},           {3, true, 1},  // the last pixel
+      {3072, true, 1},        {3073, true, 2}, {MaxMissingPixelBytes, true, 342}, {MaxMissingPixelBytes + 1, false, 0},
+      {rowArea - 1, false, 0}};
   for (const auto& c : cases) {
     layout.Rows = std::string(rowArea - c.missing, '\x11');
     TMemorySource source(MakeBmp(layout));

@@ -34,7 +34,7 @@ TEST_P(BmpSuite, LoadsOrRefusesAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Suite, BmpSuite, ::testing::ValuesIn(test::SuiteFiles()),
-                         [](const auto& info) { return test::SuiteTestName(info.param); });
+                         [](const auto& test_info) { return test::SuiteTestName(test_info.param); });
 
 // A bitmap added to the folder without a row of expectations would go untested.
 TEST(BmpSuiteTable, HasARowForEveryFileInTheFolder) {

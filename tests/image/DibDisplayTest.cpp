@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "image/BmpFile.h"
 #include "image/Dib.h"
 #include "tests/support/BitmapBytes.h"
-#include "image/BmpFile.h"
 
 namespace quelvane {
 namespace {

@@ -115,11 +115,13 @@ TEST(Dib, CopyResampledByRowsGivesThePixelCallsBytes) {
   };
   // 4 × 2: rows without fill bytes, the last column repeated; 13 × 9 to
   // 13 × 20: rows copied whole.
-  const Size sizes[] = {{1, 1, 7, 5}, {4, 2, 9, 3}, {13, 9, 13, 20}, {13, 9, 31, 17}, {64, 48, 21, 11}, {3, 200, 301, 2}, {333, 1, 1, 1}};
+  const Size sizes[] = {{1, 1, 7, 5},     {4, 2, 9, 3},     {13, 9, 13, 20}, {13, 9, 31, 17},
+                        {64, 48, 21, 11}, {3, 200, 301, 2}, {333, 1, 1, 1}};
   for (const int bits : {24, 8})
     for (const Size& z : sizes) {
       TDibBlock block = AllocDib(z.Sw, z.Sh, static_cast<std::int16_t>(bits));
-      auto* h = new (block.Data.get()) TBitmapInfoHeader{40, z.Sw, z.Sh, 1, static_cast<std::uint16_t>(bits), 0, 0, 0, 0, 0, 0};
+      auto* h = new (block.Data.get())
+          TBitmapInfoHeader{40, z.Sw, z.Sh, 1, static_cast<std::uint16_t>(bits), 0, 0, 0, 0, 0, 0};
       auto* bytes = reinterpret_cast<std::uint8_t*>(h) + 40;
       for (std::size_t i = 0; i < block.Size - 40; ++i) bytes[i] = static_cast<std::uint8_t>(rng());
       auto src = AdoptDib(std::move(block));
@@ -146,7 +148,8 @@ TEST(Dib, CopyResampledByRowsGivesThePixelCallsBytes) {
         copy.Span(row, a, b);
         copy.Span(row, 0, a);
         EXPECT_EQ(std::memcmp(pieces.Bits, std::vector<std::uint8_t>(size).data(),
-                              static_cast<std::size_t>(pieces.RowBytes) * row), 0);
+                              static_cast<std::size_t>(pieces.RowBytes) * row),
+                  0);
       }
       EXPECT_EQ(std::memcmp(pieces.Bits, rows.Bits, size), 0);
     }

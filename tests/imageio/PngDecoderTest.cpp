@@ -37,7 +37,7 @@ TEST_P(PngSuite, GivesTheExpectedPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFile, PngSuite, ::testing::ValuesIn(SuiteNames()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test_info) { return test_info.param; });
 
 TEST(PngDecoder, SuiteCoversEveryColourTypeDepthAndInterlacing) {
   // The parameterised test above must not silently run on fewer files.
@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"small-palette-8.png", false}, DamagedCase{"test-palette-1.png", false},
                       DamagedCase{"test-palette-2.png", false}, DamagedCase{"test-palette-4.png", false},
                       DamagedCase{"test-palette-8.png", false}),
-    [](const auto& info) {
-      const std::string name = info.param.Name;
+    [](const auto& test_info) {
+      const std::string name = test_info.param.Name;
       return test::TestName(name.substr(0, name.size() - 4));
     });
 

@@ -33,17 +33,15 @@ TEST_P(LineDDACases, ListsThePointsWithoutTheFarEnd) {
   EXPECT_EQ(Trace(c.x1, c.y1, c.x2, c.y2), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, LineDDACases,
-    ::testing::Values(LineCase{5, 5, 5, 5, {}},
-                      LineCase{0, 0, 3, 0, {{0, 0}, {1, 0}, {2, 0}}},
-                      LineCase{3, 0, 0, 0, {{3, 0}, {2, 0}, {1, 0}}},
-                      LineCase{0, 0, 0, -2, {{0, 0}, {0, -1}}},
-                      LineCase{0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}}},
-                      // Equal differences step along x; the half step rounds up.
-                      LineCase{0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}}},
-                      LineCase{0, 0, -4, -2, {{0, 0}, {-1, -1}, {-2, -1}, {-3, -2}}},
-                      LineCase{0, 0, 1, 3, {{0, 0}, {0, 1}, {1, 2}}}));
+INSTANTIATE_TEST_SUITE_P(Lines, LineDDACases,
+                         ::testing::Values(LineCase{5, 5, 5, 5, {}}, LineCase{0, 0, 3, 0, {{0, 0}, {1, 0}, {2, 0}}},
+                                           LineCase{3, 0, 0, 0, {{3, 0}, {2, 0}, {1, 0}}},
+                                           LineCase{0, 0, 0, -2, {{0, 0}, {0, -1}}},
+                                           LineCase{0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}}},
+                                           // Equal differences step along x; the half step rounds up.
+                                           LineCase{0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}}},
+                                           LineCase{0, 0, -4, -2, {{0, 0}, {-1, -1}, {-2, -1}, {-3, -2}}},
+                                           LineCase{0, 0, 1, 3, {{0, 0}, {0, 1}, {1, 2}}}));
 
 // Every point follows n = n1 + sign(dn)·floor((2·i·|dn| + |dm|) / (2·|dm|)).
 TEST(LineDDA, MatchesTheClosedFormOnRandomLines) {

@@ -92,7 +92,7 @@ TEST_F(MeshDrawTest, EdgesLieUnderTheSquaresInTheLinePen) {
   EXPECT_EQ(Surface.Pixel(55, 45), kGreen);  // the diagonal (100, 10) -> (10, 80)
   EXPECT_EQ(Surface.Pixel(13, 10), kGreen);
   EXPECT_EQ(Surface.Pixel(12, 10), kRed);
-  EXPECT_EQ(Surface.Pixel(12, 7), kRed);     // square over the edge
+  EXPECT_EQ(Surface.Pixel(12, 7), kRed);  // square over the edge
   EXPECT_EQ(Surface.Pixel(7, 10), kRed);
 }
 

@@ -262,8 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Interpolation,
                                            InterpolationCase{0, 3, 0, 10, {3, 6}},
                                            InterpolationCase{0, 6, 0, 130, {21, 43, 64, 86, 108}},
                                            InterpolationCase{2, 5, 9000, -9000, {3000, -3000}},
-                                           InterpolationCase{4, 4, 50, 50, {}},
-                                           InterpolationCase{4, 5, 50, 90, {}}));
+                                           InterpolationCase{4, 4, 50, 50, {}}, InterpolationCase{4, 5, 50, 90, {}}));
 
 }  // namespace
 }  // namespace quelvane

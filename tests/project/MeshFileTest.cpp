@@ -52,8 +52,8 @@ TEST(MeshFile, FrameCountOfReadsOnlyTheCount) {
 TEST_F(MeshTest, OnePointInTwoFramesSavesAsSeventeenBytes) {
   Make(2);
   Add(100, 200);
-  EXPECT_EQ(Mesh->Serialize(), Bytes({0x4D, 0x52, 0x46, 0x02, 0x00, 0x01, 0x00, 0x64, 0x00, 0xC8, 0x00, 0x64,
-                                      0x00, 0xC8, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(Mesh->Serialize(), Bytes({0x4D, 0x52, 0x46, 0x02, 0x00, 0x01, 0x00, 0x64, 0x00, 0xC8, 0x00, 0x64, 0x00,
+                                      0xC8, 0x00, 0x00, 0x00}));
 }
 
 TEST_F(MeshTest, OneTriangleSavesAsTwentySevenBytes) {
@@ -77,8 +77,8 @@ TEST_F(MeshTest, SaveWritesPointsInSlotOrderAfterADeletion) {
   Mesh->Select(0, a);
   Mesh->DeleteSelected();
   // Slot 0 now holds the former fourth point.
-  EXPECT_EQ(Mesh->Serialize(), Bytes({0x4D, 0x52, 0x46, 1, 0, 3, 0, 4, 0, 4, 0, 2, 0, 2, 0, 3, 0, 3, 0, 1, 0,
-                                      1, 0, 2, 0, 0, 0}));
+  EXPECT_EQ(Mesh->Serialize(),
+            Bytes({0x4D, 0x52, 0x46, 1, 0, 3, 0, 4, 0, 4, 0, 2, 0, 2, 0, 3, 0, 3, 0, 1, 0, 1, 0, 2, 0, 0, 0}));
 }
 
 TEST_F(MeshTest, SaveAndLoadRoundTrip) {
@@ -134,8 +134,8 @@ TEST_F(MeshTest, SaveTellsWhenTheSinkRefusesTheBytes) {
 
 // A valid two-frame project of three points and one triangle, to spoil.
 std::string GoodFile() {
-  return Bytes({'M', 'R', 'F', 2, 0, 3, 0, 1, 0, 1, 0, 1, 0, 1, 0, 2, 0, 2, 0, 2, 0, 2, 0,
-                3, 0, 3, 0, 3, 0, 3, 0, 1, 0, 0, 0, 1, 0, 2, 0});
+  return Bytes({'M', 'R', 'F', 2, 0, 3, 0, 1, 0, 1, 0, 1, 0, 1, 0, 2, 0, 2, 0, 2,
+                0,   2,   0,   3, 0, 3, 0, 3, 0, 3, 0, 1, 0, 0, 0, 1, 0, 2, 0});
 }
 
 TEST_F(MeshTest, TheFileToSpoilLoads) {

@@ -47,8 +47,8 @@ class MeshTest : public ::testing::Test {
   // A right press on an existing point (at frame 0).
   void Pick(const TCtrlPoint& p) {
     const TCtrlPoint& pos = p.At(0);
-    Mesh->AddOrPick(0, TRect16{pos.X, pos.Y, static_cast<std::int16_t>(pos.X + 1),
-                               static_cast<std::int16_t>(pos.Y + 1)});
+    Mesh->AddOrPick(0,
+                    TRect16{pos.X, pos.Y, static_cast<std::int16_t>(pos.X + 1), static_cast<std::int16_t>(pos.Y + 1)});
   }
   // A triangle made as the user makes one: three right presses.
   void Triangle(const TCtrlPoint& a, const TCtrlPoint& b, const TCtrlPoint& c) {

@@ -214,7 +214,7 @@ TEST_P(RenderStart, OfARunOnAThreadOfItsOwnHappensWholeOrNotAtAll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Background, RenderStart, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "With" : "Without"; });
+                         [](const auto& test_info) { return test_info.param ? "With" : "Without"; });
 
 }  // namespace
 }  // namespace quelvane

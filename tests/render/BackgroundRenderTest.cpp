@@ -51,11 +51,11 @@ class BackgroundRenderTest : public ::testing::Test {
     std::filesystem::create_directories(dir / "run");
   }
 
-  TBatchJob Job(const TDib* background, std::int16_t kind) const {
+  TBatchJob Job(const TDib* backdrop, std::int16_t kind) const {
     TBatchJob job;
     job.Start = start.get();
     job.Final = final.get();
-    job.Background = background;
+    job.Background = backdrop;
     job.Mesh = b.Mesh.get();
     job.From = 1;
     job.To = 5;

@@ -64,8 +64,7 @@ class Generator : public ::testing::Test {
     G.OutputDir = Dir.Path.string();
     B.WholePicture();
   }
-  bool StartRun(std::int16_t from, std::int16_t to, const TDib* background = nullptr,
-                std::int16_t kind = MODE_MORPH) {
+  bool StartRun(std::int16_t from, std::int16_t to, const TDib* background = nullptr, std::int16_t kind = MODE_MORPH) {
     return G.StartGenerating(Start.get(), Final.get(), background, *B.Mesh, from, to, kind);
   }
   // Ticks until the run ends; the number of ticks.
@@ -118,10 +117,9 @@ TEST_F(Generator, EachTickRepaintsItsTriangleAtTheFrameBeingMade) {
   MeshBuilder::Set(b, 2, 10000, 200);
   ASSERT_TRUE(StartRun(1, 2));
   RunToEnd();
-  EXPECT_EQ(Host.Rects, (std::vector<TRect16>{{0, 0, 9001, 16384},
-                                              {0, 100, 16384, 16384},
-                                              {0, 0, 10001, 16384},
-                                              {0, 200, 16384, 16384}}));
+  EXPECT_EQ(Host.Rects,
+            (std::vector<TRect16>{
+                {0, 0, 9001, 16384}, {0, 100, 16384, 16384}, {0, 0, 10001, 16384}, {0, 200, 16384, 16384}}));
 }
 
 TEST_F(Generator, OneFrameRunStopsByItselfAndNamesTheFileByFrame) {
@@ -280,7 +278,8 @@ TEST_F(Generator, ARunRestartedInsideTheWriteMessageWritesAllItsFrames) {
   const TBatchJob job = Job(*Start, *Final, *B.Mesh, 1, 3, fresh.Path.string());
   ASSERT_EQ(RenderFrames(job, result).FramesWritten, 3);
   for (std::int16_t f = 1; f <= 3; ++f)
-    EXPECT_EQ(test::ReadFile(FrameFileName(f, Dir.Path.string())), test::ReadFile(FrameFileName(f, fresh.Path.string())))
+    EXPECT_EQ(test::ReadFile(FrameFileName(f, Dir.Path.string())),
+              test::ReadFile(FrameFileName(f, fresh.Path.string())))
         << "frame " << f;
 }
 
@@ -310,9 +309,9 @@ TEST(BatchRenderer, ReportsAFailedFrameInOrderAndWritesTheRest) {
   const TBatchResult r = RenderFrames(job, result);
   EXPECT_EQ(r.FramesWritten, 4);
   EXPECT_EQ(r.FramesFailed, 1);
-  EXPECT_EQ(events, (std::vector<std::string>{"00000000.tga", "1", "00000001.tga", "2", "00000002.tga",
-                                              "Can't write Targa file", "3", "00000003.tga", "4", "00000004.tga",
-                                              "5"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"00000000.tga", "1", "00000001.tga", "2", "00000002.tga",
+                                      "Can't write Targa file", "3", "00000003.tga", "4", "00000004.tga", "5"}));
   EXPECT_EQ(std::filesystem::file_size(dir / "00000004.tga"), 18u + 50 * 40 * 3);
 }
 

@@ -45,9 +45,7 @@ class Renderer : public ::testing::Test {
     ASSERT_TRUE(R.Begin(start, final, *Result, *B.Mesh, mode));
   }
   // One triangle over the whole picture at every frame: (0, 0), (16383, 0), (0, 16383).
-  void CornerTriangle() {
-    B.Triangle(B.Point(0, 0), B.Point(16383, 0), B.Point(0, 16383));
-  }
+  void CornerTriangle() { B.Triangle(B.Point(0, 0), B.Point(16383, 0), B.Point(0, 16383)); }
   MeshBuilder B{3};
   std::unique_ptr<TDib24> Result = std::make_unique<TDib24>(8, 6);
   TMorphRenderer R;
@@ -84,10 +82,10 @@ TEST_P(Mix, TruncatesTheWeightedSum) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Weights, Mix,
-                         ::testing::Values(MixCase{3, 1, 255, 0, 127},   // T = 32768
-                                           MixCase{4, 1, 0, 255, 84},    // T = 21845, not 21846
-                                           MixCase{4, 2, 0, 255, 169},   // T = 43690
-                                           MixCase{1, 0, 77, 200, 77})); // one frame: Start colours
+                         ::testing::Values(MixCase{3, 1, 255, 0, 127},    // T = 32768
+                                           MixCase{4, 1, 0, 255, 84},     // T = 21845, not 21846
+                                           MixCase{4, 2, 0, 255, 169},    // T = 43690
+                                           MixCase{1, 0, 77, 200, 77}));  // one frame: Start colours
 
 TEST_F(Renderer, WarpNeverReadsTheFinalPicture) {
   CornerTriangle();

@@ -99,8 +99,7 @@ TEST_P(AgainstReference, GivesTheSameBytes) {
   std::vector<TCtrlPoint*> points;
   for (int i = 0; i < 30; ++i) {
     TCtrlPoint& p = b.Point(0, 0);
-    for (std::int16_t f = 0; f < 7; ++f)
-      MeshBuilder::Set(p, f, Wrap16(coord(rng)), Wrap16(coord(rng)));
+    for (std::int16_t f = 0; f < 7; ++f) MeshBuilder::Set(p, f, Wrap16(coord(rng)), Wrap16(coord(rng)));
     points.push_back(&p);
   }
   std::uniform_int_distribution<int> pick(0, 29);
@@ -125,8 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Meshes, AgainstReference,
                          ::testing::Values(Case{MODE_MORPH, 320, 200, 2000, 1}, Case{MODE_WARP, 320, 200, 2000, 2},
                                            Case{MODE_MORPH, 97, 211, 0, 3},
                                            // points far outside: the products wrap
-                                           Case{MODE_MORPH, 640, 480, 16000, 4},
-                                           Case{MODE_WARP, 1, 1, 500, 5}));
+                                           Case{MODE_MORPH, 640, 480, 16000, 4}, Case{MODE_WARP, 1, 1, 500, 5}));
 
 }  // namespace
 }  // namespace quelvane

@@ -28,7 +28,8 @@ int Rounds() {
 // A picture of the given depth with random pixels and palette.
 std::unique_ptr<TDib> RandomPicture(std::int16_t w, std::int16_t h, int bits, std::mt19937& rng) {
   TDibBlock block = AllocDib(w, h, static_cast<std::int16_t>(bits));
-  auto* header = new (block.Data.get()) TBitmapInfoHeader{40, w, h, 1, static_cast<std::uint16_t>(bits), 0, 0, 0, 0, 0, 0};
+  auto* header =
+      new (block.Data.get()) TBitmapInfoHeader{40, w, h, 1, static_cast<std::uint16_t>(bits), 0, 0, 0, 0, 0, 0};
   auto* bytes = reinterpret_cast<std::uint8_t*>(header) + 40;
   const std::size_t rest = block.Size - 40;
   for (std::size_t i = 0; i < rest; ++i) bytes[i] = static_cast<std::uint8_t>(rng());
@@ -97,9 +98,12 @@ TSourceSteps RandomSteps(std::mt19937& rng) {
 
 int RandomCount(std::mt19937& rng) {
   switch (rng() % 3) {
-    case 0: return 1 + static_cast<int>(rng() % 3);  // 1 to 3 pixels
-    case 1: return 1 + static_cast<int>(rng() % 40);
-    default: return 1 + static_cast<int>(rng() % 2000);
+    case 0:
+      return 1 + static_cast<int>(rng() % 3);  // 1 to 3 pixels
+    case 1:
+      return 1 + static_cast<int>(rng() % 40);
+    default:
+      return 1 + static_cast<int>(rng() % 2000);
   }
 }
 
@@ -108,8 +112,8 @@ TEST(SpanKernel, EveryTargetMatchesThePlainKernelOnRandomSpans) {
   const int depths[] = {1, 4, 8, 24};
   // Sizes: one pixel, widths that are no multiple of any vector length, and
   // rows too long for the 16-bit offset step.
-  const std::pair<std::int16_t, std::int16_t> sizes[] = {{1, 1}, {3, 2}, {17, 5}, {61, 43}, {333, 7}, {11000, 2},
-                                                         {32767, 1}};
+  const std::pair<std::int16_t, std::int16_t> sizes[] = {{1, 1},   {3, 2},     {17, 5},   {61, 43},
+                                                         {333, 7}, {11000, 2}, {32767, 1}};
   std::vector<Picture> pictures;
   for (auto [w, h] : sizes)
     for (int bits : depths) pictures.push_back(Make(w, h, bits, rng));
@@ -213,14 +217,12 @@ TEST_P(RendererKernels, GiveThePlainKernelsBytes) {
   UseSpanKernelTarget(0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, RendererKernels,
-                         ::testing::Values(MeshCase{24, 24, MODE_MORPH, 97, 61, 2000},
-                                           MeshCase{8, 24, MODE_MORPH, 64, 64, 500},
-                                           MeshCase{4, 8, MODE_MORPH, 33, 70, 16000},
-                                           MeshCase{1, 4, MODE_MORPH, 50, 9, 300},
-                                           MeshCase{24, 1, MODE_MORPH, 1, 1, 100},
-                                           MeshCase{8, 8, MODE_WARP, 129, 3, 4000},
-                                           MeshCase{1, 24, MODE_WARP, 71, 33, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Depths, RendererKernels,
+    ::testing::Values(MeshCase{24, 24, MODE_MORPH, 97, 61, 2000}, MeshCase{8, 24, MODE_MORPH, 64, 64, 500},
+                      MeshCase{4, 8, MODE_MORPH, 33, 70, 16000}, MeshCase{1, 4, MODE_MORPH, 50, 9, 300},
+                      MeshCase{24, 1, MODE_MORPH, 1, 1, 100}, MeshCase{8, 8, MODE_WARP, 129, 3, 4000},
+                      MeshCase{1, 24, MODE_WARP, 71, 33, 0}));
 
 }  // namespace
 }  // namespace quelvane

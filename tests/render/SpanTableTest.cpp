@@ -27,11 +27,10 @@ void Banded(TSpanTable& t, const int (&p)[6], int rowBegin, int rowEnd) {
   t.AddLine(p[4], p[5], p[0], p[1], rowBegin, rowEnd);
 }
 
-void ExpectSameRows(const TSpanTable& traced, const TSpanTable& banded, int rowBegin, int rowEnd,
-                    const int (&p)[6]) {
+void ExpectSameRows(const TSpanTable& traced, const TSpanTable& banded, int rowBegin, int rowEnd, const int (&p)[6]) {
   for (int y = rowBegin; y < rowEnd; ++y) {
-    ASSERT_EQ(traced.MinX[y], banded.MinX[y]) << "row " << y << " of " << p[0] << "," << p[1] << " " << p[2] << ","
-                                              << p[3] << " " << p[4] << "," << p[5];
+    ASSERT_EQ(traced.MinX[y], banded.MinX[y])
+        << "row " << y << " of " << p[0] << "," << p[1] << " " << p[2] << "," << p[3] << " " << p[4] << "," << p[5];
     ASSERT_EQ(traced.MaxX[y], banded.MaxX[y]) << "row " << y;
   }
 }

@@ -136,7 +136,7 @@ std::vector<test::SuiteFile> WithGolden() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Suite, GoldenTarga, ::testing::ValuesIn(WithGolden()),
-                         [](const auto& info) { return test::SuiteTestName(info.param); });
+                         [](const auto& test_info) { return test::SuiteTestName(test_info.param); });
 
 // A golden file whose bitmap is missing or refused would silently compare nothing.
 TEST(GoldenTargaSet, EveryGoldenFileHasALoadingBitmap) {
@@ -145,7 +145,8 @@ TEST(GoldenTargaSet, EveryGoldenFileHasALoadingBitmap) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
     if (entry.is_regular_file())
       golden.insert(std::filesystem::relative(entry.path(), dir).replace_extension().generic_string());
-  for (const auto& f : WithGolden()) compared.insert(std::filesystem::path(f.Path).replace_extension().generic_string());
+  for (const auto& f : WithGolden())
+    compared.insert(std::filesystem::path(f.Path).replace_extension().generic_string());
   EXPECT_EQ(golden, compared);
 }
 
@@ -169,8 +170,12 @@ TEST(TargaFile, OpensUprightInPillow) {
   ASSERT_TRUE(TTargaFile().Write(dir / "f.tga", dib));
   const std::string script =
       "from PIL import Image\n"
-      "im = Image.open(r'" + (dir / "f.tga") + "').convert('RGB')\n"
-      "out = open(r'" + (dir / "pixels.txt") + "', 'w')\n"
+      "im = Image.open(r'" +
+      (dir / "f.tga") +
+      "').convert('RGB')\n"
+      "out = open(r'" +
+      (dir / "pixels.txt") +
+      "', 'w')\n"
       "for y in range(im.size[1]):\n"
       "    out.write(' '.join('%d,%d,%d' % im.getpixel((x, y)) for x in range(im.size[0])) + '\\n')\n";
   test::WriteFile(dir / "read.py", script);
@@ -180,8 +185,7 @@ TEST(TargaFile, OpensUprightInPillow) {
   std::string expected;
   for (int row = 0; row < 3; ++row) {
     for (int x = 0; x < 5; ++x)
-      expected += (x ? " " : "") + std::string("200,") + std::to_string(100 + (2 - row)) + "," +
-                  std::to_string(10 * x);
+      expected += (x ? " " : "") + std::string("200,") + std::to_string(100 + (2 - row)) + "," + std::to_string(10 * x);
     expected += "\n";
   }
   EXPECT_EQ(ReadFile(dir / "pixels.txt"), expected);

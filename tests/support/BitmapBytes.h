@@ -20,9 +20,9 @@ struct BmpLayout {
   std::uint32_t Compression = 0;
   std::uint16_t Planes = 1;
   std::uint32_t HeaderSize = 40;
-  int TableEntries = -1;       // entries actually written; −1: as the header says
-  std::uint32_t Gap = 0;       // bytes between the table and the rows
-  std::string Rows;            // pixel bytes; empty: zero rows of the right size
+  int TableEntries = -1;             // entries actually written; −1: as the header says
+  std::uint32_t Gap = 0;             // bytes between the table and the rows
+  std::string Rows;                  // pixel bytes; empty: zero rows of the right size
   std::vector<std::uint32_t> Table;  // 0x00RRGGBB per entry
 };
 
@@ -36,7 +36,8 @@ inline std::string MakeBmp(const BmpLayout& b) {
   std::string table;
   for (int i = 0; i < entries; ++i) Put(table, i < static_cast<int>(b.Table.size()) ? b.Table[i] : 0, 4);
   std::string rows = b.Rows;
-  if (rows.empty()) rows.assign(static_cast<std::size_t>(RowBytesFor(std::abs(b.Width), b.Bits) * std::abs(b.Height)), 0);
+  if (rows.empty())
+    rows.assign(static_cast<std::size_t>(RowBytesFor(std::abs(b.Width), b.Bits) * std::abs(b.Height)), 0);
   const std::uint32_t offBits = 14 + 40 + static_cast<std::uint32_t>(table.size()) + b.Gap;
   std::string s = "BM";
   Put(s, offBits + static_cast<std::uint32_t>(rows.size()), 4);

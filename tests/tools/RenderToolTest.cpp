@@ -43,7 +43,8 @@ TEST(RenderTool, RendersTheExampleTheSameForOneAndSixteenThreads) {
 
 TEST(RenderTool, WritesTheChosenRangeIntoTheCurrentDirectory) {
   TempDir dir;
-  const Outcome o = RunTool(dir, ExampleArgs({"--warp", "--from", "3", "--to", "4", "-b", Examples + "/final8.bmp", "-q"}));
+  const Outcome o =
+      RunTool(dir, ExampleArgs({"--warp", "--from", "3", "--to", "4", "-b", Examples + "/final8.bmp", "-q"}));
   ASSERT_EQ(o.Status, 0) << o.Errors;
   EXPECT_TRUE(std::filesystem::exists(dir / "00000002.tga"));
   EXPECT_TRUE(std::filesystem::exists(dir / "00000003.tga"));
@@ -86,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
     test::NameByWhat());
 
 TEST(RenderTool, NamesTheFileThatCantBeUsed) {
-  const std::string BmpReason = "not a Windows bitmap this program reads (40-byte header, 1, 4, 8 or 24 bits, uncompressed)";
+  const std::string BmpReason =
+      "not a Windows bitmap this program reads (40-byte header, 1, 4, 8 or 24 bits, uncompressed)";
   TempDir dir;
   test::WriteFile(dir / "cut.png", "\x89PNG\r\n\x1a\n\x00\x00");
   test::WriteFile(dir / "bad.bmp", "BMnot really a bitmap");
@@ -97,7 +99,8 @@ TEST(RenderTool, NamesTheFileThatCantBeUsed) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"-s", "missing.bmp", "-f", final, Examples + "/faces.mrf"}, "quelvane-render: missing.bmp: Can't open the bitmap file\n"},
+      {{"-s", "missing.bmp", "-f", final, Examples + "/faces.mrf"},
+       "quelvane-render: missing.bmp: Can't open the bitmap file\n"},
       {{"-s", start, "-f", "bad.bmp", Examples + "/faces.mrf"},
        "quelvane-render: bad.bmp: Couldn't create a bitmap from the file: " + BmpReason + "\n"},
       {{"-s", start, "-f", final, "-b", "bad.bmp", Examples + "/faces.mrf"},

@@ -1,11 +1,11 @@
 #include "tools/quelvane-render/RenderCommand.h"
 
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <thread>
 #include <vector>
-#include <cstring>
 
 #include "image/BmpFile.h"
 #include "imageio/PictureReader.h"
@@ -14,7 +14,7 @@
 #include "project/MorphMesh.h"
 #include "render/BatchRenderer.h"
 #include "render/TargaFile.h"
-#include "tools/cli/Arguments.h"
+#include "cli/Arguments.h"
 #include "tools/quelvane-render/ProgressBar.h"
 #include "video/VideoWriter.h"
 
@@ -100,8 +100,10 @@ int TRenderCommand::Run() {
   TConsoleSink sink;
   auto read = [&](const std::string& path) -> std::unique_ptr<TDib> {
     TPictureLoad load = LoadPicture(path);
-    if (!load.Opened) Fail(path, MsgCantOpenBitmap);
-    else if (!load.Picture) Fail(path, std::string(MsgCantCreateBitmap) + ": " + load.Reason);
+    if (!load.Opened)
+      Fail(path, MsgCantOpenBitmap);
+    else if (!load.Picture)
+      Fail(path, std::string(MsgCantCreateBitmap) + ": " + load.Reason);
     return std::move(load.Picture);
   };
   const auto start = read(Options.Start);
@@ -134,8 +136,9 @@ int TRenderCommand::Run() {
       return Fail(Options.OutputDir, "can't create the output directory");
   }
   TDib24 result(static_cast<std::int16_t>(Options.Width), static_cast<std::int16_t>(Options.Height));
-  if (result.IsEmpty()) return Fail(std::to_string(Options.Width) + "x" + std::to_string(Options.Height),
-                                    "not enough memory for the output picture");
+  if (result.IsEmpty())
+    return Fail(std::to_string(Options.Width) + "x" + std::to_string(Options.Height),
+                "not enough memory for the output picture");
 
   // The video is started first: one that can't be written stops the run
   // before anything is rendered.
@@ -165,7 +168,7 @@ int TRenderCommand::Run() {
   job.OutputDir = Options.OutputDir;
   job.WriteFrameFiles = !Options.NoFrames;
   job.FrameExtension = Options.FrameFormat;
-  job.FrameFile = Options.FrameFormat == "png" ? static_cast<TPictureFile*>(&png)
+  job.FrameFile = Options.FrameFormat == "png"   ? static_cast<TPictureFile*>(&png)
                   : Options.FrameFormat == "bmp" ? static_cast<TPictureFile*>(&bmp)
                                                  : &targa;
   if (video) {
@@ -191,9 +194,9 @@ int TRenderCommand::Run() {
     for (auto it = returning.rbegin(); written && it != returning.rend(); ++it) written = video->AddFrame(**it);
     if (written) written = video->Finish();
     if (!written) {
-      const std::string why = video->Error().empty() ? "not enough memory" : video->Error();
+      const std::string reason = video->Error().empty() ? "not enough memory" : video->Error();
       video.reset();  // the unfinished file goes
-      return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + why);
+      return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + reason);
     }
   }
   return r.FramesFailed ? ExitFailed : ExitOk;

@@ -23,13 +23,12 @@ struct TRenderOptions {
   std::string OutputDir;
   int Threads = 0;  // 0: every core
   bool Quiet = false;
-  std::string Video;           // empty: no video
+  std::string Video;  // empty: no video
   int Fps = 10;
-  bool PingPong = false;       // the video runs back from the last but one frame to the second
-  bool NoFrames = false;       // no frame files
+  bool PingPong = false;            // the video runs back from the last but one frame to the second
+  bool NoFrames = false;            // no frame files
   std::string FrameFormat = "tga";  // tga, png or bmp
 };
-
 
 // Exit statuses.
 constexpr int ExitOk = 0;

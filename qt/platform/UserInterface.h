@@ -19,10 +19,10 @@ class TDialog;
 
 struct TFileRequest {
   QWidget* Owner = nullptr;
-  QString FilterName;   // "Windows bitmap"
-  QString Pattern;      // "*.bmp"
+  QString FilterName;  // "Windows bitmap"
+  QString Pattern;     // "*.bmp"
   QString DefaultExtension;
-  bool MustExist = true;        // open: the file and its path must exist
+  bool MustExist = true;         // open: the file and its path must exist
   bool OverwritePrompt = false;  // save
   QStringList FiltersBefore;     // whole filters offered first, "Pictures (*.bmp *.png)"
 };

@@ -1,4 +1,4 @@
-#include "image/qt/PictureWindow.h"
+#include "qt/image/PictureWindow.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -12,12 +12,12 @@
 #include <new>
 
 #include "image/BmpFile.h"
-#include "image/qt/QtDisplaySurface.h"
-#include "image/qt/WindowOptionsDialog.h"
+#include "qt/image/QtDisplaySurface.h"
+#include "qt/image/WindowOptionsDialog.h"
 #include "imageio/PictureReader.h"
 #include "platform/MessageSink.h"
-#include "platform/qt/FileDrop.h"
-#include "platform/qt/UserInterface.h"
+#include "qt/platform/FileDrop.h"
+#include "qt/platform/UserInterface.h"
 #include "resources/CommandIds.h"
 
 namespace quelvane {

@@ -1,4 +1,4 @@
-#include "image/qt/WindowOptionsDialog.h"
+#include "qt/image/WindowOptionsDialog.h"
 
 #include "ui_Window_Options.h"
 

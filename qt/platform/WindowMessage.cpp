@@ -1,4 +1,4 @@
-#include "platform/qt/WindowMessage.h"
+#include "qt/platform/WindowMessage.h"
 
 #include <QCoreApplication>
 

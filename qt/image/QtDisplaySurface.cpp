@@ -1,4 +1,4 @@
-#include "image/qt/QtDisplaySurface.h"
+#include "qt/image/QtDisplaySurface.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -45,8 +45,7 @@ void TQtSurface::StretchDIBits(const TSpanRect& dst, const TSpanRect& src, const
   if (!p || dst.W <= 0 || dst.H <= 0) return;
   QImage image(dst.W, dst.H, QImage::Format_RGB32);
   if (image.isNull()) return;
-  StretchToRgb32(dib, src, dst.W, dst.H, reinterpret_cast<std::uint32_t*>(image.bits()),
-                 image.bytesPerLine() / 4);
+  StretchToRgb32(dib, src, dst.W, dst.H, reinterpret_cast<std::uint32_t*>(image.bits()), image.bytesPerLine() / 4);
   p->drawImage(QPoint(dst.X, dst.Y), image);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/qt/FileDrop.h"
+#include "qt/platform/FileDrop.h"
 
 #include <QDropEvent>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "platform/qt/Dialog.h"
+#include "qt/platform/Dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QVariant>
 
-#include "platform/qt/UserInterface.h"
+#include "qt/platform/UserInterface.h"
 
 namespace quelvane {
 

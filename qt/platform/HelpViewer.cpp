@@ -1,4 +1,4 @@
-#include "platform/qt/HelpViewer.h"
+#include "qt/platform/HelpViewer.h"
 
 #include <QFile>
 #include <QFileInfo>

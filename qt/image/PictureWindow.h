@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "image/Dib.h"
-#include "platform/qt/Timers.h"
-#include "platform/qt/WindowMessage.h"
+#include "qt/platform/Timers.h"
+#include "qt/platform/WindowMessage.h"
 
 namespace quelvane {
 

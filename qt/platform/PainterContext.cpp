@@ -1,4 +1,4 @@
-#include "platform/qt/PainterContext.h"
+#include "qt/platform/PainterContext.h"
 
 #include <QPoint>
 

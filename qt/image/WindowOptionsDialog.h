@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/qt/Dialog.h"
+#include "qt/platform/Dialog.h"
 
 class Ui_Window_Options;
 

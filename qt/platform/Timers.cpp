@@ -1,4 +1,4 @@
-#include "platform/qt/Timers.h"
+#include "qt/platform/Timers.h"
 
 namespace quelvane {
 

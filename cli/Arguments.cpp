@@ -1,4 +1,4 @@
-#include "tools/cli/Arguments.h"
+#include "cli/Arguments.h"
 
 #include <iostream>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/UserInterface.h"
+#include "qt/platform/UserInterface.h"
 
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QThread>
 
-#include "platform/qt/Dialog.h"
+#include "qt/platform/Dialog.h"
 
 namespace quelvane {
 
