@@ -25,6 +25,13 @@ bool TMeshCommand::Parse(int argc, char** argv, int& status) {
       Name};
   AddVersionFlag(app);
   app.require_subcommand(1);
+  app.footer(
+      "Usage of each command:\n"
+      "  quelvane-mesh faces START FINAL -o PROJECT.mrf [--frames N]   (--out; N from 1 to 42, default 30)\n"
+      "  quelvane-mesh triangulate IN.mrf -o OUT.mrf\n"
+      "  quelvane-mesh border IN.mrf -o OUT.mrf\n"
+      "  quelvane-mesh check IN.mrf   (exit 1 when a triangle turns over)\n"
+      "Run quelvane-mesh COMMAND --help for a command's options.\n");
   TMeshOptions& o = Options;
   CLI::App* faces = app.add_subcommand("faces", "find the face in each photo and make a project from its landmarks");
   faces->add_option("START", o.Start, "the Start picture (Windows bitmap, PNG, JPEG or WebP)")->required();
