@@ -126,5 +126,79 @@ TEST(MeshTool, ReportsWhatItCannotUse) {
             "libdlib-data\n");
 }
 
+// Two photos become a video in one command, frame for frame what rendering
+// quelvane-mesh's project gives.
+TEST(RenderFaces, MakesTheMeshOnTheFlyAndTheVideo) {
+  TempDir dir;
+  const std::vector<std::string> pictures = {"-s", Portrait, "-f", Portrait, "--size", "128x128"};
+  auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), pictures.begin(), pictures.end());
+    return more;
+  };
+  const Outcome faces = test::RunTool(dir, with({"--faces", "--frames", "4", "-o", "a", "--video", "face.mp4"}));
+  ASSERT_EQ(faces.Status, 0) << faces.Errors;
+  EXPECT_EQ(faces.Errors, "");
+  ASSERT_EQ(RunMesh(dir, {"faces", Portrait, Portrait, "-o", "face.mrf", "--frames", "4"}).Status, 0);
+  const Outcome project = test::RunTool(dir, with({"-o", "b", "face.mrf"}));
+  ASSERT_EQ(project.Status, 0) << project.Errors;
+  for (int f = 0; f < 4; ++f) {
+    const std::string name = "/0000000" + std::to_string(f) + ".tga";
+    const std::string a = test::ReadFile(dir / ("a" + name));
+    ASSERT_EQ(a.size(), 18u + 128 * 128 * 3) << name;
+    EXPECT_EQ(a, test::ReadFile(dir / ("b" + name))) << name;
+  }
+  const Outcome probe = RunProgram(dir, "ffprobe",
+                                   {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                    "stream=nb_read_frames", "-of", "csv=p=0", "face.mp4"});
+  EXPECT_EQ(probe.Output, "4\n") << probe.Errors;
+}
+
+TEST(RenderFaces, WarnsOfTrianglesThatTurnOverAndRendersAllTheSame) {
+  TempDir dir;
+  MeshBuilder b(4);
+  TCtrlPoint& a = b.Point(0, 0);
+  TCtrlPoint& c = b.Point(16000, 0);
+  TCtrlPoint& d = b.Point(8000, 9000);
+  MeshBuilder::Set(d, 2, 8000, 4000);
+  MeshBuilder::Set(d, 3, 8000, 100);
+  b.Triangle(a, c, d);
+  MeshBuilder::Set(c, 3, 0, 200);
+  ASSERT_TRUE(b.Mesh->Save(dir / "flip.mrf"));
+  const Outcome o = test::RunTool(dir, {"-s", Portrait, "-f", Portrait, "--size", "32x32", "-q", "flip.mrf"});
+  EXPECT_EQ(o.Status, 0) << o.Errors;
+  EXPECT_EQ(o.Errors, "quelvane-render: flip.mrf: Triangle 0 turns over between frames 2 and 3\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "00000003.tga"));
+}
+
+TEST(RenderFaces, RefusesWhatCannotWork) {
+  TempDir dir;
+  struct TCase {
+    std::vector<std::string> Args;
+    int Status;
+    const char* Errors;
+  };
+  const std::string gradient = Examples + "/start8.bmp";
+  const TCase cases[] = {
+      {{"-s", Portrait, "-f", gradient, "--faces"},
+       1,
+       "quelvane-render: --faces: No face found in the Final picture\n"},
+      {{"-s", Portrait, "-f", Portrait, "--faces", "x.mrf"},
+       2,
+       "quelvane-render: --faces makes the project: give no PROJECT.mrf with it\n"},
+      {{"-s", Portrait, "-f", Portrait},
+       2,
+       "quelvane-render: PROJECT.mrf is required (or --faces, to make one from the pictures)\n"},
+      {{"-s", Portrait, "-f", Portrait, "--frames", "5", Examples + "/faces.mrf"},
+       2,
+       "quelvane-render: --frames: only with --faces; a project file has its own amount of frames\n"},
+  };
+  for (const TCase& c : cases) {
+    const Outcome o = test::RunTool(dir, c.Args);
+    EXPECT_EQ(o.Status, c.Status) << o.Errors;
+    EXPECT_EQ(o.Errors, c.Errors);
+    EXPECT_FALSE(std::filesystem::exists(dir / "00000000.tga"));
+  }
+}
+
 }  // namespace
 }  // namespace quelvane
