@@ -67,8 +67,9 @@ class TMorphMesh {
   bool Load(const std::string& path, std::string* reason = nullptr);
   // Writes the project file; false when the sink refused a byte.
   bool Save(TByteSink& out) const;
-  // An existing file is replaced only once the new one is complete.
-  bool Save(const std::string& path) const;
+  // An existing file is replaced only once the new one is complete; when it
+  // can't be written, why goes into reason if one is given.
+  bool Save(const std::string& path, std::string* reason = nullptr) const;
   // The file's bytes.
   std::string Serialize() const;
   // The amount of frames a project file's bytes give, without reading the

@@ -126,9 +126,11 @@ bool TMorphMesh::Save(TByteSink& out) const {
   return out.Write(bytes.data(), bytes.size());
 }
 
-bool TMorphMesh::Save(const std::string& path) const {
+bool TMorphMesh::Save(const std::string& path, std::string* reason) const {
   TSafeFile file(path, TDurability::Synced);
-  return file.Open() && Save(file) && file.Commit();
+  if (file.Open() && Save(file) && file.Commit()) return true;
+  if (reason) *reason = file.Reason().empty() ? "writing " + path + " failed" : file.Reason();
+  return false;
 }
 
 bool TMorphMesh::Load(const std::string& path, std::string* reason) {
