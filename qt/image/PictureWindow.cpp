@@ -12,10 +12,10 @@
 #include <new>
 
 #include "image/BmpFile.h"
-#include "qt/image/QtDisplaySurface.h"
-#include "qt/image/WindowOptionsDialog.h"
 #include "imageio/PictureReader.h"
 #include "platform/MessageSink.h"
+#include "qt/image/QtDisplaySurface.h"
+#include "qt/image/WindowOptionsDialog.h"
 #include "qt/platform/FileDrop.h"
 #include "qt/platform/UserInterface.h"
 #include "resources/CommandIds.h"
