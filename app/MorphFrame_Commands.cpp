@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <iostream>
 #include <new>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "app/ResultWindow.h"
 #include "app/SmallDialogs.h"
 #include "app/StatusLine.h"
+#include "platform/RegularFile.h"
 #include "qt/platform/UserInterface.h"
 
 namespace quelvane {
@@ -101,7 +103,14 @@ bool TMorphFrame::OpenProject(const QString& path, std::string* reason) {
     CommandRefused();
     return false;
   }
-  const bool loaded = Mesh->Load(path.toStdString(), reason);
+  // A named pipe would hang the window until someone wrote to it.
+  if (std::string why = NotARegularFile(path.toStdString()); !why.empty()) {
+    if (reason) *reason = std::move(why);
+    return false;
+  }
+  std::string warning;
+  const bool loaded = Mesh->Load(path.toStdString(), reason, &warning);
+  if (!warning.empty()) std::cerr << QFileInfo(path).fileName().toStdString() << ": " << warning << '\n';
   AdoptFrameCount();
   if (loaded) ProjectReplaced(path);
   return loaded;

@@ -120,6 +120,8 @@ int TRenderCommand::Run() {
       Fail(path, MsgCantOpenBitmap);
     else if (!load.Picture)
       Fail(path, std::string(MsgCantCreateBitmap) + ": " + load.Reason);
+    else if (!load.Warning.empty())
+      std::cerr << Name << ": " << path << ": " << load.Warning << '\n';
     return std::move(load.Picture);
   };
   const auto start = read(Options.Start);
@@ -139,8 +141,9 @@ int TRenderCommand::Run() {
     const TAutoMeshResult made = FindFacePoints(*mesh, *start, *final);
     if (!made.Done) return Fail(project, made.Message);
   } else {
-    std::string why;
-    if (!mesh->Load(Options.Project, &why)) return Fail(Options.Project, "not a valid project file: " + why);
+    std::string why, warning;
+    if (!mesh->Load(Options.Project, &why, &warning)) return Fail(Options.Project, "not a valid project file: " + why);
+    if (!warning.empty()) std::cerr << Name << ": " << Options.Project << ": " << warning << '\n';
   }
   // A triangle that turns over folds the picture into itself: worth a word, but the run goes on.
   for (const TTurnover& t : FindTurnovers(*mesh))
