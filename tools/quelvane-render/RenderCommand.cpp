@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/Arguments.h"
 #include "image/BmpFile.h"
 #include "imageio/PictureReader.h"
 #include "imageio/PngFile.h"
@@ -14,7 +15,6 @@
 #include "project/MorphMesh.h"
 #include "render/BatchRenderer.h"
 #include "render/TargaFile.h"
-#include "cli/Arguments.h"
 #include "tools/quelvane-render/ProgressBar.h"
 #include "video/VideoWriter.h"
 
