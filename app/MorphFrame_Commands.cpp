@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <iostream>
 #include <new>
 #include <utility>
 
@@ -96,7 +97,9 @@ bool TMorphFrame::OpenProject(const QString& path, std::string* reason) {
     CommandRefused();
     return false;
   }
-  const bool loaded = Session_.Open(path, reason);
+  std::string warning;
+  const bool loaded = Session_.Open(path, reason, &warning);
+  if (!warning.empty()) std::cerr << QFileInfo(path).fileName().toStdString() << ": " << warning << '\n';
   AdoptFrameCount();
   return loaded;
 }

@@ -4,6 +4,7 @@
 
 #include "app/RecoveryFile.h"
 #include "platform/ByteSource.h"
+#include "platform/RegularFile.h"
 
 namespace quelvane {
 
@@ -82,10 +83,14 @@ bool TProjectSession::New(std::int16_t frames) {
   return made;
 }
 
-bool TProjectSession::Open(const QString& path, std::string* reason) {
+bool TProjectSession::Open(const QString& path, std::string* reason, std::string* warning) {
   if (!Mesh_) return false;
+  if (std::string why = NotARegularFile(path.toStdString()); !why.empty()) {
+    if (reason) *reason = std::move(why);
+    return false;
+  }
   RecordEdit();  // the positions replaced stay one undo away
-  if (!Mesh_->Load(path.toStdString(), reason)) return false;
+  if (!Mesh_->Load(path.toStdString(), reason, warning)) return false;
   OnDisk[path] = Mesh_->Serialize();
   Begin({path, QString(), std::nullopt});
   return true;

@@ -76,8 +76,10 @@ class TProjectSession : public QObject, public TMeshOwner {
   // one undo away.
   bool New(std::int16_t frames);
   // Loads the project file at path, which becomes the project's file; false
-  // with the reason when refused, and then nothing changed.
-  bool Open(const QString& path, std::string* reason = nullptr);
+  // with the reason when refused, and then nothing changed. Only a regular
+  // file is read: a named pipe would hang the program until written to.
+  // warning: what the reader noted in a file it accepted (trailing bytes).
+  bool Open(const QString& path, std::string* reason = nullptr, std::string* warning = nullptr);
   // Writes the project to path, which becomes its file; false when it could
   // not be written completely.
   bool SaveTo(const QString& path);
