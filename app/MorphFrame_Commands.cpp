@@ -164,7 +164,10 @@ void TMorphFrame::CmPointSize() {
 }
 
 void TMorphFrame::CmColor(int command) {
-  const auto colour = TUserInterface::AskColor(this);
+  const QString pen = command == CM_POINTCOLOR ? tr("Point color")
+                      : command == CM_SELCOLOR ? tr("Selected point color")
+                                               : tr("Line color");
+  const auto colour = TUserInterface::AskColor(this, pen);
   if (!colour) return;
   if (command == CM_POINTCOLOR) Mesh->SetPointColor(*colour);
   if (command == CM_SELCOLOR) Mesh->SetSelectedColor(*colour);
@@ -203,7 +206,7 @@ QString TMorphFrame::OutputFolderName() const {
 }
 
 void TMorphFrame::CmOutputFolder() {
-  const auto dir = TUserInterface::AskDirectory(this, OutputFolderName());
+  const auto dir = TUserInterface::AskDirectory(this, OutputFolderName(), tr("Output folder"));
   if (!dir) return;
   RunSettings.OutputDir = *dir;
   if (!IsGenerating()) Status->ShowProgress(tr("Frames will be written to %1").arg(OutputFolderName()));
