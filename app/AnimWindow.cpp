@@ -17,6 +17,7 @@ void TAnimWindow::SetFrame(std::int16_t f) {
   Frame = f;
   UpdateCaption();
   Invalidate();
+  emit FrameChanged();
 }
 
 void TAnimWindow::UpdateCaption() {
@@ -30,6 +31,9 @@ void TAnimWindow::UpdateCaption() {
       break;
     case MODE_WARP:
       std::snprintf(caption, sizeof caption, "Warping:%d", Frame + 1);
+      break;
+    case MODE_PREVIEW:
+      std::snprintf(caption, sizeof caption, "Preview:%d", Frame + 1);
       break;
     default:
       std::snprintf(caption, sizeof caption, "%s:%d", Name, Frame + 1);

@@ -27,6 +27,7 @@ class Ui_COMMANDS;
 namespace quelvane {
 
 class TFrameView;
+class TLivePreview;
 class TRecoveryFile;
 class TResultWindow;
 struct TRunSummary;
@@ -79,6 +80,10 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void NoteChanged();
   void NoteSaved();
 
+  // The Result window's live preview (beyond the original); none once the
+  // frame is shutting down.
+  TLivePreview* Preview() const { return Preview_.get(); }
+
   QMdiArea* Client() const { return ClientArea; }
   // Menu commands go to the active child first, then to the frame.
   void DispatchCommand(int id);
@@ -90,7 +95,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   std::int16_t FrameCount() const override { return Frames; }
   void PlayingStarted() override { ++Playing; }
   void PlayingStopped() override { --Playing; }
-  void GeneratingRaised() override { ++Generating; }
+  void GeneratingRaised() override;
   void GeneratingLowered() override;
   TPictureWindow* ActiveChild() const override;
   void PickOrMovePoint(std::int16_t f, const TRect16& hit) override;
@@ -162,6 +167,12 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   LPARAM WMQueryNewPalette();
   LPARAM WMPaletteChanged(WPARAM changedBy);
 
+  // The preview's commands, remembered between runs.
+  void BindPreview();
+  void CmLivePreview();
+  void CmPreviewWarp();
+  void CmPlayPreview();
+
   // Undo and redo over snapshots of the project's bytes.
   void BindEditing();
   void RecordEdit();
@@ -200,6 +211,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
     std::string Dir;
   } LastRun;
   std::unique_ptr<TRecoveryFile> Recovery_;
+  std::unique_ptr<TLivePreview> Preview_;
 };
 
 }  // namespace quelvane

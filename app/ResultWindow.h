@@ -45,6 +45,16 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   std::string FrameDir() const { return OutputDir.toStdString(); }
   const TFrameGenerator& Generation() const { return Generator; }
 
+  // The live preview (beyond the original): a picture of its own shown in
+  // place of the Result picture, which stays the runs' canvas, captioned
+  // "Preview:n" with its frame counted from 1.
+  void ShowPreview(const TDib24& picture, std::int16_t frame);
+  // Back to the Result picture and its caption; the preview picture is kept.
+  void HidePreview();
+  bool PreviewShown() const { return Previewing; }
+  const TDib24* PreviewPicture() const { return Preview.get(); }
+  TDib* ShownPicture() override;
+
   // TGeneratorHost
   TDib* ResultPicture() override { return Dib.get(); }
   void SetTimer(int id, int milliseconds) override { Timers.Set(id, milliseconds); }
@@ -70,6 +80,9 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   void FinishRendering();
 
   TViewHost& MainFrame;
+  std::unique_ptr<TDib24> Preview;
+  bool Previewing = false;
+  std::int16_t ResultFrame = 0;  // the caption's frame while the preview is shown
   TFrameGenerator Generator{*this};
   std::unique_ptr<TBackgroundRender> Render;
   unsigned RenderSerial = 0;  // which run a queued notice belongs to
