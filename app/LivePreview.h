@@ -56,6 +56,8 @@ class TLivePreview : public QObject {
   // The serial of the last request sent, and of the picture shown last.
   std::uint64_t LastSent() const { return Sent; }
   std::uint64_t LastShown() const { return Shown; }
+  // A request waits to be sent once this turn of the event loop is done.
+  bool RequestDue() const { return Due; }
 
  signals:
   // The Result window shows the picture of request serial.
