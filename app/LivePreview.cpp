@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <new>
-#include <thread>
 
 #include "app/FrameView.h"
 #include "app/MorphFrame.h"
@@ -122,11 +121,13 @@ void TLivePreview::SendRequest() {
   r.Background = PictureOf(Background);
   r.Project = MainFrame.Mesh->Serialize();
   const std::int16_t last = static_cast<std::int16_t>(MainFrame.Mesh->FrameCount() - 1);
-  r.Frame = IsPlaying() ? PlayFrame : std::clamp<std::int16_t>(Frame_, 0, last);
-  r.Kind = Kind_;
+  const std::int16_t frame = IsPlaying() ? PlayFrame : std::clamp<std::int16_t>(Frame_, 0, last);
+  // The frame as a run of it would be made, drawn from the copies.
+  r.Run = MainFrame.RunRequest(frame, frame, Kind_);
+  r.Run.Output.Files = false;
+  r.Run.Threads = 0;  // every core
   r.Width = result.Dib->Width();
   r.Height = result.Dib->Height();
-  r.Threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (const std::uint64_t serial = Renderer_->Request(std::move(r))) Sent = serial;
 }
 

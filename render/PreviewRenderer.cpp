@@ -31,16 +31,14 @@ bool DrawPreviewFrame(const TPreviewRequest& request, TMorphMesh& mesh, TDib24& 
   // frame on its own, as quelvane-render makes it, over black.
   if (!UsableBackground(request.Background.get()))
     std::memset(picture.Row(0), 0, static_cast<std::size_t>(picture.RowBytes) * picture.Height());
-  TBatchJob job;
-  job.Start = request.Start.get();
-  job.Final = request.Final.get();
-  job.Background = request.Background.get();
-  job.Mesh = &mesh;
-  job.From = job.To = request.Frame;
-  job.Kind = request.Kind;
-  job.Threads = request.Threads;
-  job.WriteFrameFiles = false;
-  return RenderFrames(job, picture).Started;
+  TRunRequest run = request.Run;
+  run.Start = request.Start.get();
+  run.Final = request.Final.get();
+  run.Background = request.Background.get();
+  run.Mesh = &mesh;
+  run.To = run.From;
+  run.Output.Files = false;
+  return RenderFrames(run, picture).Started;
 }
 
 TPreviewRenderer::TPreviewRenderer(TDraw draw) : Draw(std::move(draw)) {
@@ -141,7 +139,7 @@ void TPreviewRenderer::Run() {
       std::swap(Work, Done);  // the picture taken last comes back to be drawn into
       DoneFresh = true;
       DoneSerial = request.Serial;
-      DoneFrame = request.Frame;
+      DoneFrame = request.Run.From;
     }
     lock.unlock();
     // Told before the frame counts as done, so that whoever waits for the

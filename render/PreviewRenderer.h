@@ -22,16 +22,18 @@
 #include "image/Dib.h"
 #include "project/MorphMesh.h"
 #include "render/Modes.h"
+#include "render/RunRequest.h"
 
 namespace quelvane {
 
 struct TPreviewRequest {
+  // The run of the one frame Run.From, as the program would start it; its
+  // pictures and mesh are not read (they may change meanwhile) but the
+  // copies below, and no files are written.
+  TRunRequest Run;
   std::shared_ptr<const TDib> Start, Final, Background;  // Background may be none
   std::string Project;                                   // the project file's bytes
-  std::int16_t Frame = 0;                                // 0-based
-  std::int16_t Kind = MODE_MORPH;
-  std::int16_t Width = 0, Height = 0;  // the output resolution
-  int Threads = 1;
+  std::int16_t Width = 0, Height = 0;                    // the output resolution
   // Which request a picture answers; Request numbers them from 1.
   std::uint64_t Serial = 0;
 };

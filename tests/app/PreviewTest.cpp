@@ -215,7 +215,7 @@ class PreviewTest : public QObject {
       QCOMPARE(f.MenuAction(CM_LIVEPREVIEW)->isChecked(), on == 1);
       const QString out = dir.filePath(on ? "on" : "off");
       QVERIFY(QDir().mkpath(out));
-      f.ResultView->OutputDir = out;
+      f.SetOutputFolder(out);
       OpenPictures(f, false);
       QVERIFY(OpenGrid(f, dir, 4, 6));
       Drag(*f.FinalView, *f.Mesh, 6, QPoint(-20, 11), 4);
@@ -340,13 +340,10 @@ class PreviewTest : public QObject {
     QCOMPARE(gate.CallsSoFar(), 2);
     // The picture shown is the last step's frame.
     TDib24 alone(f.ResultView->Dib->Width(), f.ResultView->Dib->Height());
-    TBatchJob job;
-    job.Start = f.StartView->Dib.get();
-    job.Final = f.FinalView->Dib.get();
-    job.Mesh = f.Mesh.get();
-    job.From = job.To = 29;
-    job.WriteFrameFiles = false;
-    QVERIFY(RenderFrames(job, alone).Started);
+    TRunRequest run =
+        MakeRunRequest(f.StartView->Dib.get(), f.FinalView->Dib.get(), nullptr, *f.Mesh, 29, 29, MODE_MORPH);
+    run.Output.Files = false;
+    QVERIFY(RenderFrames(run, alone).Started);
     QVERIFY(PictureBytes(*f.ResultView->PreviewPicture()) == PictureBytes(alone));
   }
 

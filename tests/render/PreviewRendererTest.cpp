@@ -66,7 +66,7 @@ class GatedDraw {
 
 TPreviewRequest Small(std::int16_t frame = 0) {
   TPreviewRequest r;
-  r.Frame = frame;
+  r.Run.From = r.Run.To = frame;
   r.Width = 8;
   r.Height = 4;
   return r;
@@ -176,27 +176,22 @@ TEST_P(PreviewFrames, EqualTheBatchRenderersFrameOnItsOwn) {
   r.Final = SharedCopy(*final);
   if (withBackground) r.Background = SharedCopy(*background);
   r.Project = b.Mesh->Serialize();
-  r.Kind = kind;
+  r.Run.Kind = kind;
+  r.Run.Threads = 3;
   r.Width = W;
   r.Height = H;
-  r.Threads = 3;
   std::unique_ptr<TDib24> shown;
   for (std::int16_t frame : {std::int16_t{5}, std::int16_t{0}, std::int16_t{3}}) {
-    r.Frame = frame;
+    r.Run.From = frame;
     preview.Request(r);
     preview.WaitIdle();
     ASSERT_TRUE(preview.Take(shown));
 
     TDib24 alone(W, H);
-    TBatchJob job;
-    job.Start = start.get();
-    job.Final = final.get();
-    job.Background = withBackground ? background.get() : nullptr;
-    job.Mesh = b.Mesh.get();
-    job.From = job.To = frame;
-    job.Kind = kind;
-    job.WriteFrameFiles = false;
-    ASSERT_TRUE(RenderFrames(job, alone).Started);
+    TRunRequest run = MakeRunRequest(start.get(), final.get(), withBackground ? background.get() : nullptr, *b.Mesh,
+                                     frame, frame, kind);
+    run.Output.Files = false;
+    ASSERT_TRUE(RenderFrames(run, alone).Started);
     EXPECT_EQ(TargaBytes(*shown), TargaBytes(alone)) << "frame " << frame;
   }
 }
@@ -214,7 +209,7 @@ TEST(PreviewRenderer, DrawsFromTheRequestsCopies) {
   r.Start = SharedCopy(*start);
   r.Final = SharedCopy(*final);
   r.Project = b.Mesh->Serialize();
-  r.Frame = 2;
+  r.Run.From = 2;
   r.Width = r.Height = 16;
   TPreviewRenderer preview;
   preview.Request(r);
@@ -243,11 +238,11 @@ TEST(PreviewRenderer, DrawsNothingWithoutBothPicturesOrForAFrameOutsideTheProjec
   preview.WaitIdle();
   EXPECT_FALSE(preview.Take(shown));
   r.Final = r.Start;
-  r.Frame = 4;
+  r.Run.From = 4;
   preview.Request(r);
   preview.WaitIdle();
   EXPECT_FALSE(preview.Take(shown));
-  r.Frame = 3;
+  r.Run.From = 3;
   preview.Request(r);
   preview.WaitIdle();
   EXPECT_TRUE(preview.Take(shown));
