@@ -32,9 +32,6 @@ void TAnimWindow::UpdateCaption() {
     case MODE_WARP:
       std::snprintf(caption, sizeof caption, "Warping:%d", Frame + 1);
       break;
-    case MODE_PREVIEW:
-      std::snprintf(caption, sizeof caption, "Preview:%d", Frame + 1);
-      break;
     default:
       std::snprintf(caption, sizeof caption, "%s:%d", Name, Frame + 1);
       break;

@@ -124,16 +124,16 @@ void TResultWindow::ShowPreview(const TDib24& picture, std::int16_t frame) {
     }
   }
   CopyPixels(picture, *Preview);
-  if (!Previewing) ResultFrame = Frame;
   Previewing = true;
-  UpdateCaption(MODE_PREVIEW, frame);
+  // The window's mode and frame stay the runs': idle, and the frame made last.
+  SetCaption(QStringLiteral("Preview:%1").arg(frame + 1));
   Invalidate();
 }
 
 void TResultWindow::HidePreview() {
   if (!Previewing) return;
   Previewing = false;
-  UpdateCaption(MODE_IDLE, ResultFrame);
+  TAnimWindow::UpdateCaption();
   Invalidate();
 }
 

@@ -78,7 +78,6 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   TViewHost& MainFrame;
   std::unique_ptr<TDib24> Preview;
   bool Previewing = false;
-  std::int16_t ResultFrame = 0;  // the caption's frame while the preview is shown
   TFrameGenerator Generator{*this};
   std::unique_ptr<TBackgroundRender> Render;
   unsigned RenderSerial = 0;  // which run a queued notice belongs to

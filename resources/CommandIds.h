@@ -56,9 +56,6 @@ constexpr unsigned WM_SETFRAME = WM_USER + 9;
 constexpr std::int16_t MODE_DRAG = 2;
 constexpr std::int16_t MODE_PLAY = 3;
 
-// The Result window showing the live preview: "Preview:n".
-constexpr std::int16_t MODE_PREVIEW = 6;
-
 constexpr int PLAY_TIMER_ID = 12;
 constexpr int PLAY_INTERVAL_MS = 100;
 // Play preview shows a frame every 100 ms too.
