@@ -21,7 +21,6 @@
 #include "app/FrameView.h"
 #include "app/LivePreview.h"
 #include "app/ProjectFile.h"
-#include "app/RecoveryFile.h"
 #include "app/ResultWindow.h"
 #include "app/SmallDialogs.h"
 #include "app/StatusLine.h"
@@ -59,7 +58,6 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
   setWindowIcon(QIcon(QStringLiteral(":/Tuvo.png")));
   HelpPath = BuildHelpPath(QCoreApplication::applicationFilePath());
   Frames = InitialFrames;
-  Mesh = TMorphMesh::Create(this, Frames);
   ClientArea = new QMdiArea(this);
   ClientArea->setObjectName(QStringLiteral("MDIClient"));
   setCentralWidget(ClientArea);
@@ -130,6 +128,7 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
 }
 
 TMorphFrame::~TMorphFrame() {
+  disconnect(&Session_, nullptr, this, nullptr);
   ShutDown();
   Preview_.reset();
   // The windows go first: they refer to the frame and the project.
@@ -385,7 +384,7 @@ void TMorphFrame::ShutDown() {
     if (view) view->StopPlaying();
   // A frame being drawn for the preview ends first; nothing more is drawn.
   Preview_.reset();
-  Mesh.reset();
+  Session_.Close();
 }
 
 }  // namespace quelvane
