@@ -203,6 +203,73 @@ class PreviewTest : public QObject {
     QVERIFY(gui.Messages.isEmpty());
   }
 
+  // Every change the preview is drawn from draws it again, as the batch
+  // renderer draws that frame of the project as it is now; the view was
+  // moved to its frame with the tool box's frame field.
+  void everyChangeDrawsThePreviewAgain_data() {
+    QTest::addColumn<QString>("change");
+    for (const char* c : {"drag", "triangle made", "triangle deleted", "Interpolate", "undo", "Background opened",
+                          "Start opened", "resolution", "warp chosen"})
+      QTest::newRow(c) << QString::fromLatin1(c);
+  }
+
+  void everyChangeDrawsThePreviewAgain() {
+    QFETCH(QString, change);
+    QTemporaryDir dir;
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    OpenPictures(f, false);
+    QVERIFY(OpenGrid(f, dir, 3, 30));
+    TFrameView& view = *f.FinalView;
+    f.Client()->setActiveSubWindow(view.SubWindow());
+    TToolWnd& tools = *f.ToolBox;
+    tools.FrameEdit->setText(QStringLiteral("16"));
+    QTest::mouseClick(tools.Button(ID_SETFRAMEBUTTON), Qt::LeftButton);
+    test::Gui::Settle();
+    QCOMPARE(view.GetFrame(), std::int16_t{15});
+    if (change == "undo") Drag(view, *f.Mesh, 5, QPoint(12, 7), 3);
+    QVERIFY(WaitShown(f));
+    QCOMPARE(f.ResultView->Caption(), QStringLiteral("Preview:16"));
+    const QByteArray before = PictureBytes(*f.ResultView->PreviewPicture());
+    const int renders = f.Preview()->Renderer().Renders();
+
+    QWidget* vp = view.viewport();
+    if (change == "drag") {
+      Drag(view, *f.Mesh, 5, QPoint(12, 7), 3);
+    } else if (change == "triangle made") {
+      for (int i : {1, 6, 11}) QTest::mouseClick(vp, Qt::RightButton, Qt::NoModifier, PointInView(view, *f.Mesh, i));
+      QCOMPARE(f.Mesh->TriangleCount(), std::int16_t{19});
+    } else if (change == "triangle deleted") {
+      QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, PointInView(view, *f.Mesh, 5));
+      QTest::keyClick(vp, Qt::Key_Delete);
+      QVERIFY(f.Mesh->TriangleCount() < 18);
+    } else if (change == "Interpolate") {
+      QTest::mouseClick(tools.Button(ID_INTERPOLATEBUTTON), Qt::LeftButton);
+    } else if (change == "undo") {
+      f.MenuAction(CM_EDITUNDO)->trigger();
+    } else if (change == "Background opened") {
+      f.BackgroundView->LoadPicture(Examples + "/start8.bmp");
+    } else if (change == "Start opened") {
+      f.StartView->LoadPicture(Examples + "/final24.bmp");
+    } else if (change == "resolution") {
+      gui.Answer = test::Type({{ID_X, "101"}, {ID_Y, "77"}});
+      f.DispatchCommand(CM_RESOLUTION);
+    } else if (change == "warp chosen") {
+      test::ChooseMenu(&f, "&Animator", "Preview &as warp");
+    }
+    test::Gui::Settle();
+    QVERIFY(WaitShown(f));
+    QVERIFY(f.Preview()->Renderer().Renders() > renders);
+    QCOMPARE(f.ResultView->Caption(), QStringLiteral("Preview:16"));
+    TRunRequest run = f.RunRequest(15, 15, f.Preview()->Kind());
+    run.Output.Files = false;
+    TDib24 alone(f.ResultView->Dib->Width(), f.ResultView->Dib->Height());
+    QVERIFY(RenderFrames(run, alone).Started);
+    const QByteArray now = PictureBytes(*f.ResultView->PreviewPicture());
+    QVERIFY(now == PictureBytes(alone));
+    if (change != "Background opened") QVERIFY(now != before);  // the grid covers every pixel
+  }
+
   // The same session twice, the preview on and off: a first run of one
   // frame leaves the Result picture drawn, then the later runs start from it.
   void runsMakeTheSameFilesWithThePreviewOnAndOff() {
