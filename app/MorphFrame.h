@@ -14,10 +14,10 @@
 #include <string>
 
 #include "app/ViewHost.h"
-#include "qt/image/PictureWindow.h"
-#include "qt/platform/WindowMessage.h"
 #include "project/MeshHistory.h"
 #include "project/MorphMesh.h"
+#include "qt/image/PictureWindow.h"
+#include "qt/platform/WindowMessage.h"
 #include "resources/CommandIds.h"
 
 class QMdiArea;
