@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ExportVideoDialog.h"
 #include "app/ViewHost.h"
 #include "project/MeshHistory.h"
 #include "project/MorphMesh.h"
@@ -199,6 +200,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
     std::int16_t From = -1, To = -1;
     std::string Dir;
   } LastRun;
+  TVideoExportChoice VideoExport;  // File, Export video's last choice
   std::unique_ptr<TRecoveryFile> Recovery_;
 };
 

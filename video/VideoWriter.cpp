@@ -1,5 +1,6 @@
 #include "video/VideoWriter.h"
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -69,7 +70,11 @@ bool TVideoWriter::Open(const std::string& path, int width, int height, int fps)
   s.Encoder.reset(make());
   if (!s.Encoder) return Fail("not enough memory");
   s.File = std::make_unique<TSafeFile>(path);
-  if (!s.File->Open()) return Fail("can't create the file");
+  errno = 0;
+  if (!s.File->Open()) {
+    const int why = errno;
+    return Fail("can't create " + path + (why ? std::string(": ") + std::strerror(why) : std::string()));
+  }
   s.Output = std::make_unique<TFileOutput>(*s.File);
   if (!s.Encoder->Open(format, width, height, fps, *s.Output)) return FailFromEncoder();
   return true;
