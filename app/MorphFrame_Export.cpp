@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <map>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -66,7 +67,7 @@ void TMorphFrame::CmExportVideo() {
       if (QFileInfo::exists(QString::fromStdString(path))) frames.push_back(path);
     }
   } else {
-    frames = FramesOfEarlierRun(ResultView->FrameDir());
+    frames = FramesOfEarlierRun(OutputFolder().toStdString());
   }
   if (frames.empty()) {
     TUserInterface::ShowMessage(QString::fromLatin1(MsgNoFramesToExport));
@@ -98,13 +99,6 @@ void TMorphFrame::CmExportVideo() {
     done = now;
     return !cancel;
   };
-  std::string error;
-  bool cancelled = false, written = false;
-  std::thread encoder([&] {
-    written = WriteFramesToVideo(job, error, cancelled);
-    finished = true;
-  });
-
   QProgressDialog progress(QStringLiteral("Writing the video..."), QStringLiteral("Cancel"), 0, total, this);
   progress.setWindowTitle(QStringLiteral("Export video"));
   progress.setWindowModality(Qt::WindowModal);
@@ -112,10 +106,30 @@ void TMorphFrame::CmExportVideo() {
   progress.setAutoReset(false);
   progress.setAutoClose(false);
   progress.setValue(0);
+  std::string error;
+  bool cancelled = false, written = false;
+  std::thread encoder;
   QEventLoop wait;
   QObject::connect(&progress, &QProgressDialog::canceled, &wait, [&] { cancel = true; });
+  // The encoder starts at the first tick, once the dialog is up and answers;
+  // a Cancel pressed before that ends the export at once.
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+    if (!encoder.joinable()) {
+      if (cancel) {
+        cancelled = true;
+        wait.quit();
+        return;
+      }
+      encoder = std::thread([&] {
+        try {
+          written = WriteFramesToVideo(job, error, cancelled);
+        } catch (const std::bad_alloc&) {
+          error = "not enough memory";
+        }
+        finished = true;
+      });
+    }
     if (finished) {
       wait.quit();
       return;
@@ -125,7 +139,7 @@ void TMorphFrame::CmExportVideo() {
   });
   poll.start(ProgressPollMs);
   wait.exec();
-  encoder.join();
+  if (encoder.joinable()) encoder.join();
   progress.hide();
   if (written) {
     Status->ShowProgress(tr("Video written to %1").arg(QDir::toNativeSeparators(*path)));

@@ -90,11 +90,15 @@ bool WriteFramesToVideo(const TFramesToVideo& job, std::string& error, bool& can
       return false;
     }
   }
+  // A cancel up to the last moment leaves no file.
+  if (job.Progress && !job.Progress(run.Steps(), run.Steps())) {
+    cancelled = true;
+    return false;
+  }
   if (!video.Finish()) {
     error = video.Error();
     return false;
   }
-  if (job.Progress) job.Progress(run.Steps(), run.Steps());
   return true;
 }
 

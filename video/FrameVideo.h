@@ -18,7 +18,8 @@ std::unique_ptr<TDib24> ReadTargaFrame(const std::string& path, std::string& rea
 // Writes the frames, in order (and back again with ping-pong), to a video of
 // the format path's extension asks for, reading each file as the video needs
 // it, once or, for a GIF, twice. progress(done, total) counts the frames
-// handed to the encoder and is called before each and at the end, on the
+// handed to the encoder and is called before each and before the file is
+// put in place, on the
 // thread that runs the job; when it answers false the video is abandoned and
 // no file is left. False, with the reason, when a frame can't be read or the
 // video written.

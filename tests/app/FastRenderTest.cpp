@@ -66,7 +66,7 @@ void RunTicks(TMorphFrame& f) {
 bool OpenTheExample(TMorphFrame& f, const QString& out) {
   f.StartView->LoadPicture(Examples + "/start24.bmp");
   f.FinalView->LoadPicture(Examples + "/final24.bmp");
-  f.ResultView->OutputDir = out;
+  f.SetOutputFolder(out);
   return f.OpenProject(Examples + "/faces.mrf");
 }
 
@@ -257,6 +257,10 @@ class FastRenderTest : public QObject {
     gui.Answer = RenderAnswer("3", "4", MODE_WARP);
     f.DispatchCommand(CM_RENDER);
     QVERIFY(WaitIdle(f));
+    gui.Answer = [](TDialog& d) {  // Export video's choices as they are
+      d.Press(IDOK);
+      return d.result();
+    };
     f.DispatchCommand(CM_EXPORTVIDEO);  // the save dialog is cancelled
     QVERIFY(gui.Messages.isEmpty());
     QCOMPARE(gui.Requests.size(), std::size_t{1});
@@ -283,7 +287,7 @@ class FastRenderTest : public QObject {
     TMorphFrame& f = *gui.Frame;
     f.StartView->LoadPicture(Examples + "/start24.bmp");
     f.FinalView->LoadPicture(Examples + "/final24.bmp");
-    f.ResultView->OutputDir = dir.filePath("no/such/folder");
+    f.SetOutputFolder(dir.filePath("no/such/folder"));
     gui.Answer = RenderAnswer("1", "2", MODE_MORPH);
     f.DispatchCommand(CM_RENDER);
     QVERIFY(WaitIdle(f));
@@ -298,7 +302,7 @@ class FastRenderTest : public QObject {
     QCOMPARE(f.OutputFolderName(), QDir::toNativeSeparators(QDir::currentPath()));
     f.DispatchCommand(CM_OUTPUTFOLDER);
     QCOMPARE(gui.DirectoriesOffered, QStringList{QDir::toNativeSeparators(QDir::currentPath())});
-    QVERIFY(f.ResultView->OutputDir.isEmpty());  // cancelled: unchanged
+    QVERIFY(f.OutputFolder().isEmpty());  // cancelled: unchanged
   }
 
   void drops_data() {
