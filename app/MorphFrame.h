@@ -30,6 +30,7 @@ class Ui_COMMANDS;
 namespace quelvane {
 
 class TFrameView;
+class TLivePreview;
 class TResultWindow;
 struct TRunSummary;
 class TStatusLine;
@@ -102,6 +103,15 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void KeepRecovery(const QString& directory, int delayMs);
   TRecoveryFile* Recovery() const { return Session_.Recovery(); }
 
+  // A run of frames from .. to (0-based) as kind, of the views' pictures,
+  // the project and the run settings: every run starts from one of these,
+  // and so does every frame of the preview.
+  TRunRequest RunRequest(std::int16_t from, std::int16_t to, std::int16_t kind) const;
+
+  // The Result window's live preview (beyond the original); none once the
+  // frame is shutting down.
+  TLivePreview* Preview() const { return Preview_.get(); }
+
   QMdiArea* Client() const { return ClientArea; }
   // Menu commands go to the active child first, then to the frame.
   void DispatchCommand(int id);
@@ -113,7 +123,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   std::int16_t FrameCount() const override { return Frames; }
   void PlayingStarted() override { ++Playing; }
   void PlayingStopped() override { --Playing; }
-  void GeneratingRaised() override { ++Generating; }
+  void GeneratingRaised() override;
   void GeneratingLowered() override;
   TPictureWindow* ActiveChild() const override;
   void PickOrMovePoint(std::int16_t f, const TRect16& hit) override;
@@ -180,9 +190,6 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void CmPointSize();
   void CmColor(int command);
   void GenerateOneFrame(std::int16_t frame, std::int16_t kind);
-  // A run of frames from .. to (0-based) as kind, of the views' pictures,
-  // the project and the run settings: every run starts from one of these.
-  TRunRequest RunRequest(std::int16_t from, std::int16_t to, std::int16_t kind) const;
   void RunStarted(const TRunRequest& request);
   void StopResultRun();
   // Ends a run and any playing while every window is still whole, closes the
@@ -190,6 +197,12 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void ShutDown();
   LPARAM WMQueryNewPalette();
   LPARAM WMPaletteChanged(WPARAM changedBy);
+
+  // The preview's commands, remembered between runs.
+  void BindPreview();
+  void CmLivePreview();
+  void CmPreviewWarp();
+  void CmPlayPreview();
 
   // Undo and redo over snapshots of the project's bytes.
   void BindEditing();
@@ -230,6 +243,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
     std::string Dir;
   } LastRun;
   TVideoExportChoice VideoExport;  // File, Export video's last choice
+  std::unique_ptr<TLivePreview> Preview_;
 };
 
 }  // namespace quelvane
