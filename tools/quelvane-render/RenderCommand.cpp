@@ -187,6 +187,10 @@ int TRenderCommand::Run() {
   hooks.WritingFile = [&](const std::string& path) { sink.Subject = path; };
   const TBatchResult r = RenderFrames(request, result, hooks);
   progress.Finish();
+  if (!r.Refusal.empty()) {
+    std::cerr << Name << ": " << r.Refusal << '\n';
+    return ExitFailed;
+  }
   if (!r.Started) return Fail(Options.Project, "the frames could not be set up (not enough memory)");
   if (video) {
     bool written = !r.Stopped;
