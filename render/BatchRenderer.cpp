@@ -1,12 +1,14 @@
 #include "render/BatchRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "render/DrawingShare.h"
 #include "render/FrameSteps.h"
 #include "render/FrameWriter.h"
 #include "render/MorphRenderer.h"
@@ -14,6 +16,9 @@
 
 namespace quelvane {
 namespace {
+
+// Bands of at least 8 rows, about four for each thread that draws them.
+int BandsFor(int threads, int height) { return threads <= 1 ? 1 : std::clamp(4 * threads, 1, std::max(1, height / 8)); }
 
 struct TCoveredSpan {
   int Row;  // from the top
@@ -105,10 +110,12 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
   int drawing = job.Output.Files && threads > 1 ? threads - 1 : threads;
   drawing = std::min(drawing, std::max(1, result.Width() * height / std::max(1, hooks.PixelsPerThread)));
   // One renderer for each worker, each on cache lines of its own, with the
-  // spans its band's triangles draw.
+  // spans its band's triangles draw and the seconds its bands of the frame
+  // took.
   struct alignas(64) TWorkerRenderer {
     TMorphRenderer R;
     TCoverage Covered;
+    double Work = 0;
   };
   std::vector<TWorkerRenderer> renderers;
   try {
@@ -120,15 +127,12 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
   // caller's at least.
   TWorkerPool pool(static_cast<int>(renderers.size()));
   const int workers = pool.Size();
-  // Bands of at least 8 rows, about four for each worker.
-  const int bands = workers == 1 ? 1 : std::clamp(4 * workers, 1, std::max(1, height / 8));
   for (int i = 0; i < workers; ++i) {
     TMorphRenderer& r = renderers[static_cast<std::size_t>(i)].R;
     if (!r.Begin(job, result)) return outcome;
     r.MarksBitsChanged = false;
   }
   outcome.Started = true;
-  outcome.DrawingThreads = workers;
   const TDib* background = UsableBackground(job.Background);
   // Without memory for the copy's tables the background is copied whole
   // before each frame, the plain way.
@@ -163,11 +167,22 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
     }
   }
 
+  // Written in turn, the files wait for the drawing, which then wants every
+  // thread there is.
+  std::unique_ptr<TDrawingShare> share;
+  if (writer && workers > 1 && hooks.FitThreadsToWriter) share.reset(new (std::nothrow) TDrawingShare(workers));
+  int writesSeen = 0;
+
+  using Clock = std::chrono::steady_clock;
   const std::size_t rowBytes = static_cast<std::size_t>(result.RowBytes);
   for (int frame = job.From; frame <= job.To; ++frame) {
     TDib24* copy = writer ? &writer->Acquire() : nullptr;
     if (background && !backgroundByBands) CopyBackground(result, *background);
+    const int threads = share ? share->Threads() : workers;
+    const int bands = BandsFor(threads, height);
+    for (TWorkerRenderer& w : renderers) w.Work = 0;
     auto drawBand = [&](int band, int worker) {
+      const auto began = share ? Clock::now() : Clock::time_point{};
       const int rowBegin = height * band / bands;  // rows from the top
       const int rowEnd = height * (band + 1) / bands;
       const int storedBegin = height - rowEnd, storedEnd = height - rowBegin;
@@ -180,9 +195,21 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
       }
       if (copy && storedEnd > storedBegin)
         std::memcpy(copy->Row(storedBegin), result.Row(storedBegin), rowBytes * (storedEnd - storedBegin));
+      if (share) w.Work += std::chrono::duration<double>(Clock::now() - began).count();
     };
     pool.Run(bands, std::ref(drawBand));  // by reference: handing the task over allocates nothing
     result.BitsChanged = 1;
+    outcome.DrawingThreads = threads;
+    if (share) {
+      double work = 0;
+      for (const TWorkerRenderer& w : renderers) work += w.Work;
+      share->Drew(work);
+      const int writes = writer->FramesWritten();
+      if (writes != writesSeen) {
+        writesSeen = writes;
+        share->Wrote(writer->LastWriteSeconds());
+      }
+    }
     if (job.Output.Files) {
       if (copy) {
         writer->Submit(*copy, static_cast<std::int16_t>(frame));
