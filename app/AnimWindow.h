@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "app/ProjectFile.h"
-#include "qt/image/PictureWindow.h"
 #include "platform/Rect.h"
+#include "qt/image/PictureWindow.h"
 #include "render/Modes.h"
 #include "resources/CommandIds.h"
 

@@ -5,8 +5,8 @@
 #include <QScrollBar>
 
 #include "platform/Wrap.h"
-#include "qt/platform/PainterContext.h"
 #include "project/MorphMesh.h"
+#include "qt/platform/PainterContext.h"
 #include "resources/CommandIds.h"
 
 namespace quelvane {

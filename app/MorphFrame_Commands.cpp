@@ -189,9 +189,8 @@ void TMorphFrame::CmMorph(std::int16_t kind) {
   TMorphOptionsDialog dialog(this, kind == MODE_MORPH ? QStringLiteral("Morph") : QStringLiteral("Warp"), &range);
   if (dialog.Execute() != IDOK || !HasPicturesFor(kind)) return;
   const auto [from, to] = FramesOf(range, Mesh->FrameCount());
-  if (ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from,
-                                  to, kind))
-    LastRun = {from, to, ResultView->FrameDir()};
+  const TRunRequest request = RunRequest(from, to, kind);
+  if (ResultView->StartGenerating(request)) RunStarted(request);
 }
 
 void TMorphFrame::CmRender() {
@@ -203,20 +202,19 @@ void TMorphFrame::CmRender() {
   TRenderOptionsDialog dialog(this, &range, &RenderKind);
   if (dialog.Execute() != IDOK || !HasPicturesFor(RenderKind)) return;
   const auto [from, to] = FramesOf(range, Mesh->FrameCount());
-  if (ResultView->StartRendering(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from, to,
-                                 RenderKind))
-    LastRun = {from, to, ResultView->FrameDir()};
+  const TRunRequest request = RunRequest(from, to, RenderKind);
+  if (ResultView->StartRendering(request)) RunStarted(request);
 }
 
 QString TMorphFrame::OutputFolderName() const {
-  const QString& dir = ResultView->OutputDir;
+  const QString& dir = RunSettings.OutputDir;
   return QDir::toNativeSeparators(QDir(dir.isEmpty() ? QDir::currentPath() : dir).absolutePath());
 }
 
 void TMorphFrame::CmOutputFolder() {
   const auto dir = TUserInterface::AskDirectory(this, OutputFolderName());
   if (!dir) return;
-  ResultView->OutputDir = *dir;
+  RunSettings.OutputDir = *dir;
   if (!IsGenerating()) Status->ShowProgress(tr("Frames will be written to %1").arg(OutputFolderName()));
 }
 
@@ -244,10 +242,19 @@ void TMorphFrame::GenerateOneFrame(std::int16_t frame, std::int16_t kind) {
     return;
   }
   if (!HasPicturesFor(kind)) return;
-  if (ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, frame,
-                                  frame, kind))
-    LastRun = {frame, frame, ResultView->FrameDir()};
+  const TRunRequest request = RunRequest(frame, frame, kind);
+  if (ResultView->StartGenerating(request)) RunStarted(request);
 }
+
+TRunRequest TMorphFrame::RunRequest(std::int16_t from, std::int16_t to, std::int16_t kind) const {
+  TRunRequest request =
+      MakeRunRequest(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from, to, kind);
+  request.Output.Dir = RunSettings.OutputDir.toStdString();
+  request.Threads = 0;  // every core, for Render From..To
+  return request;
+}
+
+void TMorphFrame::RunStarted(const TRunRequest& request) { LastRun = {request.From, request.To, request.Output.Dir}; }
 
 bool TMorphFrame::HasPicturesFor(std::int16_t kind) {
   const bool start = StartView->Dib && !StartView->Dib->IsEmpty();

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "qt/image/PictureWindow.h"
 #include "platform/Rect.h"
+#include "qt/image/PictureWindow.h"
 
 namespace quelvane {
 

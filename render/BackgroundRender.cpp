@@ -21,7 +21,7 @@ TBackgroundRender::~TBackgroundRender() {
   Wait();
 }
 
-bool TBackgroundRender::Start(TBatchJob job, const TDib& picture) {
+bool TBackgroundRender::Start(TRunRequest request, const TDib& picture, TBatchHooks hooks) {
   if (Work || picture.BitCount() != 24) return false;
   // Whole or not at all: without memory for a picture, the run's callback or
   // the thread nothing is started and nothing throws.
@@ -34,9 +34,9 @@ bool TBackgroundRender::Start(TBatchJob job, const TDib& picture) {
   Slot = std::move(slot);
   Last = std::move(last);
   try {
-    job.FrameDone = [this, frame = job.From](const TDib24& drawn) mutable { return HandOver(frame++, drawn); };
-    Thread = std::thread([this, job = std::move(job)] {
-      Result = RenderFrames(job, *Work);
+    hooks.FrameDone = [this, frame = request.From](const TDib24& drawn) mutable { return HandOver(frame++, drawn); };
+    Thread = std::thread([this, request = std::move(request), hooks = std::move(hooks)] {
+      Result = RenderFrames(request, *Work, hooks);
       if (Finished) Finished();
     });
   } catch (const std::exception&) {  // system_error: no thread; bad_alloc: no memory for its start

@@ -30,11 +30,11 @@ class TBackgroundRender {
   std::function<void()> FrameReady;
   std::function<void()> Finished;
 
-  // Starts job on a copy of picture, a 24-bit picture whose pixels the run
-  // draws over. The job's FrameDone is the run's own. False, with nothing
-  // started, when the copy or the thread can't be had or a run was already
-  // started on this object.
-  bool Start(TBatchJob job, const TDib& picture);
+  // Starts the request's run on a copy of picture, a 24-bit picture whose
+  // pixels the run draws over; the hooks' FrameDone is the run's own. False,
+  // with nothing started, when the copy or the thread can't be had or a run
+  // was already started on this object.
+  bool Start(TRunRequest request, const TDib& picture, TBatchHooks hooks = {});
   // Asks the run to end after the frame being drawn; returns at once.
   void Stop();
   // Waits until the run has ended. Afterwards Picture() holds the last frame

@@ -171,7 +171,11 @@ float AreaOf(const TTriangleMap& m) {
 
 }  // namespace
 
-bool TMorphRenderer::Begin(const TDib& start, const TDib& final, TDib& output, TMorphMesh& mesh, std::int16_t mode,
+bool TMorphRenderer::Begin(const TRunRequest& request, TDib& output) {
+  return Begin(*request.Start, *request.Final, output, *request.Mesh, request.Kind, request.Arithmetic);
+}
+
+bool TMorphRenderer::Begin(const TDib& start, const TDib& final, TDib& output, TMorphMesh& mesh, std::int16_t kind,
                            TArithmetic arithmetic) {
   End();
   if (start.IsEmpty() || final.IsEmpty() || output.IsEmpty()) return false;
@@ -180,7 +184,7 @@ bool TMorphRenderer::Begin(const TDib& start, const TDib& final, TDib& output, T
   OutputMap.Bind(output);
   Output = &output;
   Mesh = &mesh;
-  Mode = mode;
+  Kind = kind;
   Arithmetic = arithmetic;
   Spans.reset(new (std::nothrow) TSpanTable(OutputMap.Width, OutputMap.Height));
   Rows.reset(new (std::nothrow) TSpanRow[static_cast<std::size_t>(OutputMap.Height)]);
@@ -240,7 +244,7 @@ void TMorphRenderer::DrawTraced(std::int16_t frame, const TTriangle& triangle, i
   span.Start = StartSource;
   span.Final = FinalSource;
   span.Arithmetic = Arithmetic;
-  span.Morph = Mode == MODE_MORPH;
+  span.Morph = Kind == MODE_MORPH;
   span.W1 = t;
   span.W0 = Sub32(FIXED_ONE, t);
   const bool drawn =

@@ -12,6 +12,7 @@
 #include "project/MorphMesh.h"
 #include "render/Arithmetic.h"
 #include "render/Modes.h"
+#include "render/RunRequest.h"
 #include "render/SpanKernel.h"
 #include "render/SpanTable.h"
 #include "render/TriangleMap.h"
@@ -22,8 +23,11 @@ class TMorphRenderer {
  public:
   // Binds the pictures and makes the per-run tables; false (and nothing
   // kept) when memory runs out.
-  bool Begin(const TDib& start, const TDib& final, TDib& output, TMorphMesh& mesh, std::int16_t mode,
+  bool Begin(const TDib& start, const TDib& final, TDib& output, TMorphMesh& mesh, std::int16_t kind,
              TArithmetic arithmetic = TArithmetic::Precise);
+  // The same for a run's request (its Start, Final, Mesh, Kind and
+  // Arithmetic), which Startable has passed.
+  bool Begin(const TRunRequest& request, TDib& output);
   void End();
   bool Ready() const { return Spans != nullptr; }
 
@@ -45,7 +49,7 @@ class TMorphRenderer {
   TTriangleMap FinalMap;
   TTriangleMap OutputMap;
   std::unique_ptr<TSpanTable> Spans;
-  std::int16_t Mode = MODE_MORPH;
+  std::int16_t Kind = MODE_MORPH;
   TArithmetic Arithmetic = TArithmetic::Precise;
   TMorphMesh* Mesh = nullptr;
   // Whether drawing raises the Result picture's BitsChanged; renderers that

@@ -18,8 +18,7 @@ declare -A seeds=([picture]="tests/data/pngsuite tests/data/png-damaged tests/da
 declare -A max_len=([bitmap]=4096 [picture]=16384 [project]=8192 [render]=2048)
 
 "$root/scripts/install-deps.sh"
-CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELVANE_FUZZ=ON \
-  -DQUELVANE_GUI=OFF -DQUELVANE_TESTS=OFF -DQUELVANE_BENCH=OFF >/dev/null
+(cd "$root" && cmake --preset fuzz -B "$build" >/dev/null)
 cmake --build "$build" --parallel "$jobs" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1

@@ -20,6 +20,7 @@ packages=(
   desktop-file-utils appstream shared-mime-info libxml2-utils  # checking the installed files
   groff-base file        # rendering the manual pages, telling the icons' sizes
   clang libclang-rt-14-dev  # libFuzzer and the sanitizers for the fuzz targets
+  clang-format           # the test command checks that the code is formatted
   fonts-liberation2      # stands in for Times New Roman, which the Window options dialog asks for
 )
 

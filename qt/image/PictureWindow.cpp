@@ -12,10 +12,10 @@
 #include <new>
 
 #include "image/BmpFile.h"
-#include "qt/image/QtDisplaySurface.h"
-#include "qt/image/WindowOptionsDialog.h"
 #include "imageio/PictureReader.h"
 #include "platform/MessageSink.h"
+#include "qt/image/QtDisplaySurface.h"
+#include "qt/image/WindowOptionsDialog.h"
 #include "qt/platform/FileDrop.h"
 #include "qt/platform/UserInterface.h"
 #include "resources/CommandIds.h"
@@ -220,7 +220,7 @@ void TPictureWindow::CmOpenPicture() {
   }
   TFileRequest request;
   request.Owner = this;
-  request.FiltersBefore = {QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)")};
+  request.FiltersBefore = {QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.webp)")};
   request.FilterName = QStringLiteral("Windows bitmap");
   request.Pattern = QStringLiteral("*.bmp");
   request.DefaultExtension = QStringLiteral("bmp");

@@ -61,19 +61,25 @@ class FrameTest : public QObject {
     QTest::addColumn<QString>("popup");
     QTest::addColumn<QStringList>("items");
     QTest::newRow("File") << "&File"
-                          << QStringList{
-                                 "&New..=24329",       "&Open...=24330",      "&Save=24333", "Save &as...=24334", "-",
-                                 "Open Picture...=36", "Export &video...=40", "-",           "E&xit=24340"};
+                          << QStringList{"&New..=24329",
+                                         "&Open...=24330 Ctrl+O",
+                                         "&Save=24333 Ctrl+S",
+                                         "Save &as...=24334 Ctrl+Shift+S",
+                                         "-",
+                                         "Open Picture...=36",
+                                         "Export &video...=40",
+                                         "-",
+                                         "E&xit=24340 Ctrl+Q"};
     // Beyond the original, with its keys.
     QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo=60 Ctrl+Z", "&Redo=61 Ctrl+Shift+Z, Ctrl+Y"};
     QTest::newRow("Animator") << "&Animator"
-                              << QStringList{"&Morph From..To=2", "&Warp From..To=3", "&Render From..To=200",
+                              << QStringList{"&Morph From..To=2", "&Warp From..To=3", "Re&nder From..To=200",
                                              "Set &resolution...=10"};
     QTest::newRow("Config") << "&Config" << QStringList{"&Window=14",         "&Point size...=19",
                                                         "Point &color...=20", "&Selected point color...=21",
                                                         "&Line color...=22",  "Output &folder...=201"};
     QTest::newRow("Window") << "&Window" << QStringList{"&Cascade=24337", "&Tile=24336", "Arrange &Icons=24335", "-"};
-    QTest::newRow("Help") << "&Help" << QStringList{"&Index...=35", "&About...=34"};
+    QTest::newRow("Help") << "&Help" << QStringList{"&Index...=35 F1", "&About...=34"};
   }
 
   void menuHasEveryItemWithItsCommand() {
@@ -153,6 +159,39 @@ class FrameTest : public QObject {
     } else {
       QCOMPARE(box.top(), client.top());
     }
+  }
+
+  // Shrunk and grown again, or tiled, the frame puts a box the user never
+  // moved back where it was at start-up; one the user placed stays put.
+  void theToolBoxGoesBackToItsPlaceUnlessTheUserMovedIt() {
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const QSize size = f.size();
+    const QPoint start = f.ToolBox->pos();
+    const auto shrinkAndGrow = [&] {
+      f.resize(300, 200);
+      QApplication::processEvents();
+      f.resize(size);
+      QApplication::processEvents();
+    };
+    shrinkAndGrow();
+    QCOMPARE(f.ToolBox->pos(), start);
+    f.ToolBox->move(f.Client()->geometry().topLeft());  // not by the user
+    f.DispatchCommand(CM_TILECHILDREN);
+    QCOMPARE(f.ToolBox->pos(), start);
+
+    TToolWnd& t = *f.ToolBox;
+    const QPoint caption(20, 5);
+    QTest::mousePress(&t, Qt::LeftButton, Qt::NoModifier, caption);
+    QTest::mouseMove(&t, caption + QPoint(-40, 30));
+    QTest::mouseRelease(&t, Qt::LeftButton, Qt::NoModifier, caption + QPoint(-40, 30));
+    const QPoint placed = t.pos();
+    QVERIFY(placed != start);
+    f.DispatchCommand(CM_TILECHILDREN);
+    QCOMPARE(t.pos(), placed);
+    shrinkAndGrow();
+    QVERIFY(t.pos() != start);
   }
 
   void draggingTheToolBoxKeepsItInTheClientArea() {

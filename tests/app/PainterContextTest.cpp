@@ -7,8 +7,8 @@
 #include <random>
 
 #include "platform/RasterSurface.h"
-#include "qt/platform/PainterContext.h"
 #include "project/MorphMesh.h"
+#include "qt/platform/PainterContext.h"
 
 namespace quelvane {
 

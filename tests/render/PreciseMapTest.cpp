@@ -243,20 +243,17 @@ std::unique_ptr<TMorphMesh> StillMesh(bool grid) {
 // Every frame of a batch run over the whole project, each handed to check.
 void EveryFrame(const TDib& picture, TMorphMesh& mesh, std::int16_t mode, TDib24& result,
                 const std::function<void(std::int16_t frame)>& check) {
-  TBatchJob job;
-  job.Start = &picture;
-  job.Final = &picture;
-  job.Mesh = &mesh;
-  job.From = 0;
-  job.To = static_cast<std::int16_t>(mesh.FrameCount() - 1);
-  job.Kind = mode;
-  job.WriteFrameFiles = false;
+  TRunRequest request = MakeRunRequest(&picture, &picture, nullptr, mesh, 0,
+                                       static_cast<std::int16_t>(mesh.FrameCount() - 1), mode);
+  request.Arithmetic = TArithmetic::Precise;
+  request.Output.Files = false;
+  TBatchHooks hooks;
   std::int16_t frame = 0;
-  job.FrameDone = [&](const TDib24&) {
+  hooks.FrameDone = [&](const TDib24&) {
     check(frame++);
     return true;
   };
-  const TBatchResult r = RenderFrames(job, result);
+  const TBatchResult r = RenderFrames(request, result, hooks);
   ASSERT_TRUE(r.Started);
   EXPECT_EQ(frame, mesh.FrameCount());
 }
