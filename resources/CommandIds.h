@@ -35,6 +35,9 @@ constexpr int CM_EDITREDO = 61;
 // Commands beyond the original program, numbered apart from its own.
 constexpr int CM_RENDER = 200;        // "Re&nder From..To": the frames at once, on every core
 constexpr int CM_OUTPUTFOLDER = 201;  // "Output &folder...": where the frames are written
+// "&Original arithmetic", checked: runs map pixels with the original truncated
+// coefficients instead of precisely.
+constexpr int CM_ORIGINALARITHMETIC = 202;
 
 constexpr unsigned WM_COMMAND = 0x0111;
 

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QString>
 #include <QStringList>
@@ -33,9 +34,25 @@
 
 namespace quelvane::test {
 
+// The settings the program keeps between sessions, in a folder of the test
+// process's own, so that no test sees another's or the user's.
+inline void UseOwnSettings(bool fresh) {
+  static QTemporaryDir folder;
+  static const bool set = [] {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    return true;
+  }();
+  (void)set;
+  if (fresh) QSettings().clear();
+}
+
 class Gui {
  public:
-  Gui() {
+  enum TSettings { FreshSettings, KeptSettings };
+  // KeptSettings: the settings the last Gui of the test left, as a program
+  // started again finds them.
+  explicit Gui(TSettings settings = FreshSettings) {
+    UseOwnSettings(settings == FreshSettings);
     auto& hooks = TUserInterface::Hooks();
     hooks.MessageBox = [this](const QString& text, const QString& caption) {
       Messages << text;

@@ -58,6 +58,11 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   app.add_option("-b,--background", o.Background, "Background picture");
   app.add_flag_callback(
       "--warp", [&o] { o.Kind = MODE_WARP; }, "warp from the Start picture only (default: morph)");
+  std::string arithmetic(ArithmeticName(o.Arithmetic));
+  app.add_option("--arithmetic", arithmetic,
+                 "how pixels are mapped back into the pictures: precise (default) or original (the truncated "
+                 "coefficients, byte for byte the original program's frames)")
+      ->check(CLI::IsMember({"precise", "original"}));
   app.add_option("--from", o.From, "first frame, counted from 1 (default 1)")->check(CLI::PositiveNumber);
   app.add_option("--to", o.To, "last frame, counted from 1 (default N)")->check(CLI::PositiveNumber);
   app.add_option("--size", size, "output resolution WxH (default " + size + ")");
@@ -71,6 +76,7 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   app.add_option("--frame-format", o.FrameFormat, "the frame files' format: tga (default), png or bmp")
       ->check(CLI::IsMember({"tga", "png", "bmp"}));
   if (!ParseArguments(app, argc, argv, status)) return false;
+  ParseArithmetic(arithmetic, o.Arithmetic);
   if (!ParseSize(size, o.Width, o.Height)) {
     status = Usage("--size: expected two positive numbers as WxH, not '" + size + "'");
     return false;
@@ -159,6 +165,7 @@ int TRenderCommand::Run() {
   TRunRequest request =
       MakeRunRequest(start.get(), final.get(), background.get(), *mesh, static_cast<std::int16_t>(from - 1),
                      static_cast<std::int16_t>(to - 1), Options.Kind);
+  request.Arithmetic = Options.Arithmetic;
   request.Threads = Options.Threads;
   request.Output.Dir = Options.OutputDir;
   request.Output.Files = !Options.NoFrames;
