@@ -124,8 +124,14 @@ struct TPreciseAxes {
       FinalY.NextRow();
     }
   }
-  // Whether the kernels, stepping in 64 bits, meet the true positions at
-  // every pixel of columns first … last of the current row.
+  // Whether the kernels, stepping in 64 bits, meet the true positions
+  // everywhere in columns 0 … lastColumn of the current row and the rows − 1
+  // below it.
+  bool FitOver(int lastColumn, int rows) const {
+    return StartX.Fits64Over(lastColumn, rows) && StartY.Fits64Over(lastColumn, rows) &&
+           (!Morph || (FinalX.Fits64Over(lastColumn, rows) && FinalY.Fits64Over(lastColumn, rows)));
+  }
+  // The same for columns first … last of the current row alone.
   bool Fit(int first, int last) const {
     auto fits = [&](const TPreciseAxis& a) { return Fits64(a.Step) && Fits64(a.At(first)) && Fits64(a.At(last)); };
     return fits(StartX) && fits(StartY) && (!Morph || (fits(FinalX) && fits(FinalY)));
@@ -332,6 +338,21 @@ bool TMorphRenderer::DrawPrecise(TSpan& span, int rowBegin, int rowEnd) {
   const std::int16_t* maxX = Spans->MaxX.get();
   TSpanRow* rows = Rows.get();
   int count = 0;
+  if (axes.FitOver(OutputMap.Width - 1, rowEnd - rowBegin)) {
+    // Every row in 64 bits (almost every triangle).
+    for (int y = rowBegin; y < rowEnd; ++y, axes.NextRow()) {
+      if (maxX[y] < 0) continue;
+      const int first = minX[y];
+      rows[count++] = {axes.StartX.At64(first),
+                       axes.StartY.At64(first),
+                       axes.Morph ? axes.FinalX.At64(first) : 0,
+                       axes.Morph ? axes.FinalY.At64(first) : 0,
+                       Output->Row(h - 1 - y) + 3 * std::ptrdiff_t{first},
+                       maxX[y] - first};
+    }
+    if (count > 0) kernel(span, rows, count);
+    return count > 0;
+  }
   bool drawn = false;
   for (int y = rowBegin; y < rowEnd; ++y, axes.NextRow()) {
     if (maxX[y] < 0) continue;

@@ -61,6 +61,16 @@ void TPreciseAxis::Set(const TTriangleMap& output, const TTriangleMap& source, b
   FloorDivide(NumeratorStep, Denominator, StepWhole, StepPart);
 }
 
+bool TPreciseAxis::Fits64Over(int lastColumn, int rows) const {
+  // P is affine, so it is extreme at the corners; the last row's P(0, y)
+  // lies between Row + n·StepWhole and Row + n·(StepWhole + 1).
+  const TInt128 across = TInt128{lastColumn} * Step;
+  const TInt128 n = rows - 1;
+  for (const TInt128 left : {Row, Row + n * StepWhole, Row + n * (StepWhole + 1)})
+    if (!Fits64(left) || !Fits64(left + across)) return false;
+  return Fits64(Step);
+}
+
 void TPreciseAxis::StartRow(int y) {
   TInt128 whole;
   FloorDivide(Numerator + y * NumeratorStep, Denominator, whole, Remainder);

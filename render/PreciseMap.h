@@ -54,6 +54,14 @@ class TPreciseAxis {
   }
   // P(x, y) on the current row: source pixels × 2^32.
   TInt128 At(int x) const { return Row + x * Step; }
+  // Its low 64 bits, which are P itself wherever P fits in 64 bits.
+  std::int64_t At64(int x) const {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(Row) +
+                                     static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(Step));
+  }
+  // Whether P fits in 64 bits at every column 0 … lastColumn of the current
+  // row and of the rows rows − 1 further down, found without dividing.
+  bool Fits64Over(int lastColumn, int rows) const;
 
   TInt128 Row = 0;   // P(0, y) of the current row
   TInt128 Step = 0;  // S: P(x + 1, y) − P(x, y)

@@ -121,36 +121,37 @@ struct TOriginalLanes {
   HWY_INLINE V16 Cells(const TSourceLanes& l) const { return OriginalCells(l, X, Y); }
 };
 
-// Precise arithmetic: source pixels × 2^32 in wrapping 64 bits, each lane's
-// value as a high (whole pixels) and a low half.
+// Precise arithmetic: source pixels × 2^32 in wrapping 64 bits, one
+// coordinate of a vector's pixels in two vectors of 64-bit lanes (the first
+// half of the pixels, then the second), of which the high halves are the
+// whole pixels.
+using D64 = hn::Repartition<std::int64_t, DI>;
+using V64 = hn::Vec<D64>;
+
 struct TFixedLanes {
-  VI Hi;
-  VU Lo;
+  V64 Low, High;
 
   static HWY_INLINE TFixedLanes Of(std::int64_t v) {
-    const DI di;
-    const DU du;
-    return {hn::Set(di, static_cast<std::int32_t>(v >> 32)), hn::Set(du, static_cast<std::uint32_t>(v))};
+    const D64 d64;
+    return {hn::Set(d64, v), hn::Set(d64, v)};
   }
+  // Pixel k: k steps.
   static HWY_INLINE TFixedLanes Ramp(std::int64_t step) {
     const DI di;
-    const DU du;
-    HWY_ALIGN std::int32_t hi[hn::MaxLanes(di)];
-    HWY_ALIGN std::uint32_t lo[hn::MaxLanes(du)];
-    for (size_t k = 0; k < hn::Lanes(di); ++k) {
-      const std::uint64_t v = static_cast<std::uint64_t>(step) * k;
-      hi[k] = static_cast<std::int32_t>(v >> 32);
-      lo[k] = static_cast<std::uint32_t>(v);
-    }
-    return {hn::Load(di, hi), hn::Load(du, lo)};
+    const D64 d64;
+    const size_t half = hn::Lanes(d64);
+    HWY_ALIGN std::int64_t k[2 * hn::MaxLanes(d64)];
+    for (size_t i = 0; i < hn::Lanes(di); ++i) k[i] = static_cast<std::int64_t>(static_cast<std::uint64_t>(step) * i);
+    return {hn::Load(d64, k), hn::Load(d64, k + half)};
   }
   HWY_INLINE void Add(const TFixedLanes& by) {
+    Low = hn::Add(Low, by.Low);
+    High = hn::Add(High, by.High);
+  }
+  HWY_INLINE VI Whole() const {
     const DI di;
     const DU du;
-    Lo = hn::Add(Lo, by.Lo);
-    // The carry out of the low halves, as 0 or −1.
-    const VI carry = hn::BitCast(di, hn::VecFromMask(du, hn::Lt(Lo, by.Lo)));
-    Hi = hn::Sub(hn::Add(Hi, by.Hi), carry);
+    return hn::BitCast(di, hn::ConcatOdd(du, hn::BitCast(du, High), hn::BitCast(du, Low)));
   }
 };
 
@@ -173,7 +174,7 @@ struct TPreciseLanes {
     X.Add(by.X);
     Y.Add(by.Y);
   }
-  HWY_INLINE V16 Cells(const TSourceLanes& l) const { return PreciseCells(l, X.Hi, Y.Hi); }
+  HWY_INLINE V16 Cells(const TSourceLanes& l) const { return PreciseCells(l, X.Whole(), Y.Whole()); }
 };
 
 // Byte offset of a cell's byte (1, 4, 8 bits: the byte holding the cell).
