@@ -4,7 +4,9 @@
 //
 //   job_bench [--threads N] [--quick]
 //
-// N defaults to every core; --quick runs the 640 × 480 jobs only.
+// N defaults to every core; --quick runs the 640 × 480 jobs only. The grid
+// draws in the precise arithmetic (the default); a second table puts the
+// two arithmetics side by side on the same jobs.
 #include <time.h>
 #include <unistd.h>
 
@@ -169,23 +171,25 @@ int main(int argc, char** argv) {
     const int frames = quick ? 30 : 10;
     auto start = Source(w, h, 24, 1), final = Source(w, h, 24, 2);
     std::printf(
-        "\n| size | kind | files | threads (drawing) | precise frames/s | original frames/s | precise × original |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+        "\n| size | kind | files | threads (drawing) | precise frames/s | original frames/s | precise × original "
+        "| precise CPU ms per frame | original CPU ms per frame |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (std::int16_t kind : {MODE_MORPH, MODE_WARP})
       for (bool files : {false, true})
         for (int threads : {1, cores}) {
-          double best[2] = {1e30, 1e30};
+          double best[2] = {1e30, 1e30}, leastCpu[2] = {1e30, 1e30};
           int drawing = 0;
-          for (int round = 0; round < 3; ++round)
+          for (int round = 0; round < 5; ++round)
             for (int a = 0; a < 2; ++a) {
               const Config c{w, h, 24, false, kind, a == 0 ? TArithmetic::Precise : TArithmetic::Original};
               double cpu = 0;
               best[a] = std::min(best[a],
                                  RunJob(c, threads, files, frames, *start, *final, *start, *mesh, dir, cpu, drawing));
+              leastCpu[a] = std::min(leastCpu[a], cpu);
             }
-          std::printf("| %dx%d | %s | %s | %d (%d) | %.1f | %.1f | %.2f |\n", w, h,
+          std::printf("| %dx%d | %s | %s | %d (%d) | %.1f | %.1f | %.2f | %.2f | %.2f |\n", w, h,
                       kind == MODE_MORPH ? "morph" : "warp", files ? "written" : "none", threads, drawing, 1 / best[0],
-                      1 / best[1], best[1] / best[0]);
+                      1 / best[1], best[1] / best[0], leastCpu[0] * 1e3, leastCpu[1] * 1e3);
           std::fflush(stdout);
           if (cores == 1) break;
         }
