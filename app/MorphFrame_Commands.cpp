@@ -7,13 +7,17 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <iostream>
 #include <new>
 #include <utility>
 
 #include "app/FrameView.h"
+#include "app/LivePreview.h"
 #include "app/MorphFrame.h"
+#include "app/ProgramSettings.h"
 #include "app/ProjectFile.h"
 #include "app/ResultWindow.h"
+#include "app/SavePrompt.h"
 #include "app/SmallDialogs.h"
 #include "app/StatusLine.h"
 #include "qt/platform/UserInterface.h"
@@ -65,18 +69,12 @@ void TMorphFrame::CmFileNew() {
   std::int16_t value = Frames;
   TGetIntegerDialog dialog(this, QStringLiteral("Set the amount of frames"), &value);
   if (dialog.Execute() != IDOK) return;
-  Mesh.reset();
-  Mesh = TMorphMesh::Create(this, value);
-  if (Mesh) {
+  if (Session_.New(value)) {
     Frames = value;
     SetViewFrames(0);
-  } else {
-    Mesh = TMorphMesh::Create(this, Frames);
   }
   FinalView->SetFrame(static_cast<std::int16_t>(Frames - 1));
-  NoteSaved();  // emptied on purpose: nothing to keep
   RepaintFrames(0, Frames);
-  ProjectReplaced(QString());
 }
 
 void TMorphFrame::CmFileOpen() {
@@ -103,32 +101,27 @@ bool TMorphFrame::OpenProject(const QString& path, std::string* reason) {
     CommandRefused();
     return false;
   }
-  const bool loaded = Mesh->Load(path.toStdString(), reason);
+  std::string warning;
+  const bool loaded = Session_.Open(path, reason, &warning);
+  if (!warning.empty()) std::cerr << QFileInfo(path).fileName().toStdString() << ": " << warning << '\n';
   AdoptFrameCount();
-  if (loaded) ProjectReplaced(path);
   return loaded;
 }
 
 void TMorphFrame::CmFileSave() { SaveProject(true); }
 
-bool TMorphFrame::SaveProject(bool chooseFile) {
-  QString path = ProjectPath;
-  if (chooseFile || path.isEmpty()) {
-    const auto chosen = TUserInterface::AskSaveFile(ProjectRequest(this, true));
-    if (!chosen) return false;
-    path = *chosen;
-  }
-  RecordEdit();
-  // A project that could not be written completely must not pass unnoticed.
-  if (!Mesh->Save(path.toStdString())) {
-    TUserInterface::ShowMessage(QStringLiteral("Can't write the project file"));
-    return false;
-  }
-  ProjectPath = path;
-  History.MarkClean();
-  UpdateProjectState();
-  NoteSaved();
-  return true;
+bool TMorphFrame::SaveProject(bool chooseFile) { return Session_.Save(chooseFile, SaveQuestions()); }
+
+TProjectSession::TAsk TMorphFrame::SaveQuestions() {
+  TProjectSession::TAsk ask;
+  ask.SaveChanges = [this] { return TSavePrompt::Ask(this); };
+  ask.File = [this](const QString& suggested) {
+    TFileRequest request = ProjectRequest(this, true);
+    request.SuggestedFile = suggested;
+    return TUserInterface::AskSaveFile(request);
+  };
+  ask.NotWritten = [] { TUserInterface::ShowMessage(QStringLiteral("Can't write the project file")); };
+  return ask;
 }
 
 void TMorphFrame::CmResolution() {
@@ -164,6 +157,7 @@ void TMorphFrame::CmResolution() {
     h = h2;
   }
   ResultView->SetDib(std::move(picture));
+  if (Preview_) Preview_->Changed();
 }
 
 void TMorphFrame::CmPointSize() {
@@ -175,7 +169,10 @@ void TMorphFrame::CmPointSize() {
 }
 
 void TMorphFrame::CmColor(int command) {
-  const auto colour = TUserInterface::AskColor(this);
+  const QString pen = command == CM_POINTCOLOR ? tr("Point color")
+                      : command == CM_SELCOLOR ? tr("Selected point color")
+                                               : tr("Line color");
+  const auto colour = TUserInterface::AskColor(this, pen);
   if (!colour) return;
   if (command == CM_POINTCOLOR) Mesh->SetPointColor(*colour);
   if (command == CM_SELCOLOR) Mesh->SetSelectedColor(*colour);
@@ -214,28 +211,29 @@ QString TMorphFrame::OutputFolderName() const {
 }
 
 void TMorphFrame::CmOutputFolder() {
-  const auto dir = TUserInterface::AskDirectory(this, OutputFolderName());
+  const auto dir = TUserInterface::AskDirectory(this, OutputFolderName(), tr("Output folder"));
   if (!dir) return;
   RunSettings.OutputDir = *dir;
   if (!IsGenerating()) Status->ShowProgress(tr("Frames will be written to %1").arg(OutputFolderName()));
 }
 
 namespace {
-constexpr char ArithmeticKey[] = "render/arithmetic";
+const QString ArithmeticKey = QStringLiteral("Render/Arithmetic");
 }  // namespace
 
 TArithmetic TMorphFrame::StoredArithmetic() {
   TArithmetic a = TArithmetic::Precise;
-  ParseArithmetic(QSettings().value(ArithmeticKey).toString().toStdString(), a);
+  ParseArithmetic(ProgramSettings().value(ArithmeticKey).toString().toStdString(), a);
   return a;
 }
 
 void TMorphFrame::SetArithmetic(TArithmetic arithmetic) {
   RunSettings.Arithmetic = arithmetic;
   if (QAction* item = MenuAction(CM_ORIGINALARITHMETIC)) item->setChecked(arithmetic == TArithmetic::Original);
-  QSettings settings;
-  if (StoredArithmetic() != arithmetic)
+  if (StoredArithmetic() != arithmetic) {
+    QSettings settings = ProgramSettings();
     settings.setValue(ArithmeticKey, QString::fromLatin1(ArithmeticName(arithmetic).data()));
+  }
 }
 
 // A run takes the arithmetic at its start, so a change in mid-run holds
@@ -303,16 +301,19 @@ void TMorphFrame::StopResultRun() { ResultView->StopGenerating(); }
 // A press and its drag are recorded as one change when the button is released.
 void TMorphFrame::PickOrMovePoint(std::int16_t f, const TRect16& hit) {
   if (IsGenerating()) return CommandRefused();
+  if (Preview_) Preview_->Follow(f);
   Mesh->PickOrMove(f, hit);
 }
 
 void TMorphFrame::DragPoint(std::int16_t f, const TRect16& hit) {
   if (IsGenerating()) return CommandRefused();
+  if (Preview_) Preview_->Follow(f);
   Mesh->MoveSelected(f, hit);
 }
 
 void TMorphFrame::AddOrPickPoint(std::int16_t f, const TRect16& hit) {
   if (IsGenerating()) return CommandRefused();
+  if (Preview_) Preview_->Follow(f);
   Mesh->AddOrPick(f, hit);
   RecordEdit();
 }
@@ -327,21 +328,21 @@ void TMorphFrame::DrawMesh(std::int16_t f, TDeviceContext& dc, std::int16_t widt
   if (Mesh && f >= 0 && f < Mesh->FrameCount()) Mesh->Draw(f, dc, width, height);
 }
 
-// The project calls these after every change it makes.
+// The project calls these, through the session, after every change it makes.
 void TMorphFrame::RepaintFrames(std::int16_t from, std::int16_t to) {
-  NoteChanged();
+  if (Preview_) Preview_->Changed();
   for (TFrameView* view : {StartView, FinalView, BackgroundView})
     if (view && view->GetFrame() >= from && view->GetFrame() <= to) view->Invalidate();
 }
 
 void TMorphFrame::RepaintRect(std::int16_t frame, const TRect16& rect) {
-  NoteChanged();
+  if (Preview_) Preview_->Changed();
   for (TFrameView* view : {StartView, FinalView, BackgroundView})
     if (view && view->GetFrame() == frame) view->InvalidateMeshRect(rect);
 }
 
 void TMorphFrame::RepaintShape(std::int16_t from, std::int16_t to, const TMeshShape& shape) {
-  NoteChanged();
+  if (Preview_) Preview_->Changed();
   for (TFrameView* view : {StartView, FinalView, BackgroundView}) {
     if (!view) continue;
     const std::int16_t c = view->GetFrame();

@@ -174,7 +174,7 @@ class FastRenderTest : public QObject {
   // renderer's original arithmetic byte for byte; the choice lasts into the
   // next session, and unchecked again gives the precise frames.
   void theOriginalArithmeticIsAChoiceThatLasts() {
-    QTemporaryDir dir;
+    QTemporaryDir dir, settings;
     const QString project = SaveSmallProject(dir);
     QVERIFY(!project.isEmpty());
     // Frame 4 warped on the timer. The arithmetics cover the same pixels, so
@@ -194,7 +194,7 @@ class FastRenderTest : public QObject {
     auto item = [](TMorphFrame& f) { return f.findChild<QAction*>(QStringLiteral("CM_ORIGINALARITHMETIC")); };
     QByteArray precise, original;
     {
-      test::Gui gui;
+      test::Gui gui(settings.path());
       TMorphFrame& f = *gui.Frame;
       load(f);
       QVERIFY(item(f)->isCheckable());
@@ -219,7 +219,7 @@ class FastRenderTest : public QObject {
     }
     QVERIFY(original != precise);
     {
-      test::Gui gui(test::Gui::KeptSettings);
+      test::Gui gui(settings.path());
       TMorphFrame& f = *gui.Frame;
       QVERIFY(item(f)->isChecked());
       QCOMPARE(f.Arithmetic(), TArithmetic::Original);
@@ -228,7 +228,7 @@ class FastRenderTest : public QObject {
       test::ChooseMenu(&f, "&Config", "&Original arithmetic");
       QVERIFY(!item(f)->isChecked());
     }
-    test::Gui gui(test::Gui::KeptSettings);
+    test::Gui gui(settings.path());
     QVERIFY(!item(*gui.Frame)->isChecked());
     load(*gui.Frame);
     QVERIFY(timerFrame(*gui.Frame) == precise);

@@ -34,25 +34,14 @@
 
 namespace quelvane::test {
 
-// The settings the program keeps between sessions, in a folder of the test
-// process's own, so that no test sees another's or the user's.
-inline void UseOwnSettings(bool fresh) {
-  static QTemporaryDir folder;
-  static const bool set = [] {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
-    return true;
-  }();
-  (void)set;
-  if (fresh) QSettings().clear();
-}
-
 class Gui {
  public:
-  enum TSettings { FreshSettings, KeptSettings };
-  // KeptSettings: the settings the last Gui of the test left, as a program
-  // started again finds them.
-  explicit Gui(TSettings settings = FreshSettings) {
-    UseOwnSettings(settings == FreshSettings);
+  // The program's settings are kept in settingsDir, or in a folder of the
+  // test's own that starts empty: the user's are never read or changed.
+  explicit Gui(const QString& settingsDir = {}) {
+    if (settingsDir.isEmpty()) OwnSettings = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       settingsDir.isEmpty() ? OwnSettings->path() : settingsDir);
     auto& hooks = TUserInterface::Hooks();
     hooks.MessageBox = [this](const QString& text, const QString& caption) {
       Messages << text;
@@ -111,6 +100,7 @@ class Gui {
   }
   QString StatusMessage() const { return Frame->statusBar()->currentMessage(); }
 
+  std::unique_ptr<QTemporaryDir> OwnSettings;
   std::unique_ptr<TMorphApp> App;
   TMorphFrame* Frame = nullptr;
   QStringList Messages, Captions, DialogCaptions, BoxTexts;

@@ -110,6 +110,8 @@ int TRenderCommand::Run() {
       Fail(path, MsgCantOpenBitmap);
     else if (!load.Picture)
       Fail(path, std::string(MsgCantCreateBitmap) + ": " + load.Reason);
+    else if (!load.Warning.empty())
+      std::cerr << Name << ": " << path << ": " << load.Warning << '\n';
     return std::move(load.Picture);
   };
   const auto start = read(Options.Start);
@@ -124,8 +126,9 @@ int TRenderCommand::Run() {
 
   auto mesh = TMorphMesh::Create(nullptr, 30);
   if (!mesh) return Fail(Options.Project, "not enough memory for the project");
-  std::string why;
-  if (!mesh->Load(Options.Project, &why)) return Fail(Options.Project, "not a valid project file: " + why);
+  std::string why, warning;
+  if (!mesh->Load(Options.Project, &why, &warning)) return Fail(Options.Project, "not a valid project file: " + why);
+  if (!warning.empty()) std::cerr << Name << ": " << Options.Project << ": " << warning << '\n';
   const int frames = mesh->FrameCount();
   const int from = Options.From ? Options.From : 1;
   const int to = Options.To ? Options.To : frames;
