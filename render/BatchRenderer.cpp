@@ -91,6 +91,11 @@ void DrawBandOverBackground(TMorphRenderer& r, TCoverage& c, const TResampledCop
 TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHooks& hooks) {
   TBatchResult outcome;
   if (!Startable(job) || result.IsEmpty()) return outcome;
+  TFolderLock outputLock;
+  if (!hooks.OutputClaimed) {
+    outcome.Refusal = ClaimOutput(job.Output, outputLock);
+    if (!outcome.Refusal.empty()) return outcome;
+  }
   TMorphMesh& mesh = *job.Mesh;
 
   const int height = result.Height();

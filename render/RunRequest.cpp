@@ -1,6 +1,8 @@
 #include "render/RunRequest.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "render/FrameSteps.h"
@@ -23,6 +25,14 @@ TRunRequest MakeRunRequest(const TDib* start, const TDib* final, const TDib* bac
 bool Startable(const TRunRequest& request) {
   return request.Start && request.Final && request.Mesh && (request.Kind == MODE_MORPH || request.Kind == MODE_WARP) &&
          ValidFrameRange(*request.Mesh, request.From, request.To);
+}
+
+std::string ClaimOutput(const TFrameOutput& output, TFolderLock& lock) {
+  if (!output.Files || lock.Lock(output.Dir) != TFolderLock::TResult::Busy) return "";
+  std::error_code ec;
+  const std::filesystem::path dir =
+      output.Dir.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(output.Dir);
+  return "another run is writing frames to " + dir.string();
 }
 
 int RunThreads(int requested) {

@@ -6,15 +6,18 @@
 #include <memory>
 #include <vector>
 
+#include "automesh/AutoMesh.h"
 #include "cli/Arguments.h"
 #include "image/BmpFile.h"
 #include "imageio/PictureReader.h"
 #include "imageio/PngFile.h"
 #include "platform/MessageSink.h"
+#include "project/MeshCheck.h"
 #include "project/MorphMesh.h"
 #include "render/BatchRenderer.h"
 #include "render/TargaFile.h"
 #include "tools/quelvane-render/ProgressBar.h"
+#include "tools/quelvane-render/RunVideo.h"
 #include "video/VideoWriter.h"
 
 namespace quelvane {
@@ -52,7 +55,12 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   AddVersionFlag(app);
   TRenderOptions& o = Options;
   std::string size = std::to_string(DEFAULT_OUTPUT_WIDTH) + "x" + std::to_string(DEFAULT_OUTPUT_HEIGHT);
-  app.add_option("PROJECT.mrf", o.Project, "the project file")->required();
+  app.add_option("PROJECT.mrf", o.Project, "the project file; required unless --faces");
+  app.add_flag("--faces", o.Faces,
+               "make the project from the largest face in the Start and in the Final picture (as quelvane-mesh "
+               "faces does) instead of reading one");
+  CLI::Option* frames = app.add_option("--frames", o.Frames, "with --faces: the amount of frames (default 30)")
+                            ->check(CLI::Range(1, int{TMorphMesh::MaxFrames}));
   app.add_option("-s,--start", o.Start, "Start picture (Windows bitmap, PNG, JPEG or WebP), required")->required();
   app.add_option("-f,--final", o.Final, "Final picture, required")->required();
   app.add_option("-b,--background", o.Background, "Background picture");
@@ -77,6 +85,15 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
       ->check(CLI::IsMember({"tga", "png", "bmp"}));
   if (!ParseArguments(app, argc, argv, status)) return false;
   ParseArithmetic(arithmetic, o.Arithmetic);
+  if (o.Project.empty() != o.Faces) {
+    status = Usage(o.Faces ? "--faces makes the project: give no PROJECT.mrf with it"
+                           : "PROJECT.mrf is required (or --faces, to make one from the pictures)");
+    return false;
+  }
+  if (frames->count() && !o.Faces) {
+    status = Usage("--frames: only with --faces; a project file has its own amount of frames");
+    return false;
+  }
   if (!ParseSize(size, o.Width, o.Height)) {
     status = Usage("--size: expected two positive numbers as WxH, not '" + size + "'");
     return false;
@@ -84,6 +101,15 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   if (!o.Video.empty() && VideoFormatOf(o.Video) == TVideoFormat::Unknown) {
     status = Usage("--video: the file's name must end in .mp4, .webm or .gif, not '" + o.Video + "'");
     return false;
+  }
+  // Checked before any frame is drawn: the encoder would refuse them only
+  // after the whole run.
+  if (!o.Video.empty()) {
+    if (const std::string problem = VideoSettingsProblem(VideoFormatOf(o.Video), o.Width, o.Height, o.Fps);
+        !problem.empty()) {
+      status = Usage("--video: " + problem);
+      return false;
+    }
   }
   if (o.NoFrames && o.Video.empty()) {
     status = Usage("--no-frames: without --video nothing would be written");
@@ -124,11 +150,20 @@ int TRenderCommand::Run() {
     if (!background) return ExitFailed;
   }
 
-  auto mesh = TMorphMesh::Create(nullptr, 30);
-  if (!mesh) return Fail(Options.Project, "not enough memory for the project");
-  std::string why, warning;
-  if (!mesh->Load(Options.Project, &why, &warning)) return Fail(Options.Project, "not a valid project file: " + why);
-  if (!warning.empty()) std::cerr << Name << ": " << Options.Project << ": " << warning << '\n';
+  const std::string project = Options.Faces ? std::string("--faces") : Options.Project;
+  auto mesh = TMorphMesh::Create(nullptr, static_cast<std::int16_t>(Options.Faces ? Options.Frames : 30));
+  if (!mesh) return Fail(project, "not enough memory for the project");
+  if (Options.Faces) {
+    const TAutoMeshResult made = FindFacePoints(*mesh, *start, *final);
+    if (!made.Done) return Fail(project, made.Message);
+  } else {
+    std::string why, warning;
+    if (!mesh->Load(Options.Project, &why, &warning)) return Fail(Options.Project, "not a valid project file: " + why);
+    if (!warning.empty()) std::cerr << Name << ": " << Options.Project << ": " << warning << '\n';
+  }
+  // A triangle that turns over folds the picture into itself: worth a word, but the run goes on.
+  for (const TTurnover& t : FindTurnovers(*mesh))
+    std::cerr << Name << ": " << project << ": " << TurnoverText(t) << '\n';
   const int frames = mesh->FrameCount();
   const int from = Options.From ? Options.From : 1;
   const int to = Options.To ? Options.To : frames;
@@ -151,16 +186,22 @@ int TRenderCommand::Run() {
 
   // The video is started first: one that can't be written stops the run
   // before anything is rendered.
-  std::unique_ptr<TVideoWriter> video;
+  std::unique_ptr<TRunVideo> video;
   if (!Options.Video.empty()) {
-    video = std::make_unique<TVideoWriter>();
-    if (!video->Open(Options.Video, Options.Width, Options.Height, Options.Fps))
-      return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + video->Error());
+    video = std::make_unique<TRunVideo>();
+    TRunVideo::TSettings settings;
+    settings.Path = Options.Video;
+    settings.Width = Options.Width;
+    settings.Height = Options.Height;
+    settings.Fps = Options.Fps;
+    settings.PingPong = Options.PingPong;
+    settings.Frames = to - from + 1;
+    settings.First = static_cast<std::int16_t>(from - 1);
+    settings.FramesWritten = !Options.NoFrames;
+    settings.FramesDir = Options.OutputDir;
+    settings.FrameExtension = Options.FrameFormat;
+    if (!video->Open(settings)) return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + video->Error());
   }
-  // Ping-pong runs the frames between the first and the last back again.
-  std::vector<std::unique_ptr<TDib24>> returning;
-  int frameIndex = 0;
-  const int frameCount = to - from + 1;
 
   TTargaFile targa;
   TPngFile png;
@@ -177,33 +218,21 @@ int TRenderCommand::Run() {
                           : Options.FrameFormat == "bmp" ? static_cast<TPictureFile*>(&bmp)
                                                          : &targa;
   TBatchHooks hooks;
-  if (video) {
-    hooks.FrameDone = [&](const TDib24& frame) {
-      const int index = frameIndex++;
-      if (Options.PingPong && index > 0 && index < frameCount - 1) {
-        auto copy = std::make_unique<TDib24>(frame.Width(), frame.Height());
-        if (copy->IsEmpty()) return false;
-        std::memcpy(copy->Bits, frame.Bits, static_cast<std::size_t>(frame.RowBytes) * frame.Height());
-        returning.push_back(std::move(copy));
-      }
-      return video->AddFrame(frame);
-    };
-  }
+  if (video) hooks.FrameDone = [&](const TDib24& frame) { return video->Live(frame); };
   TProgressBar progress(std::cerr, !Options.Quiet && TProgressBar::IsTerminal(2));
   hooks.Progress = [&](int done, int total) { progress.Update(done, total); };
   hooks.WritingFile = [&](const std::string& path) { sink.Subject = path; };
   const TBatchResult r = RenderFrames(request, result, hooks);
   progress.Finish();
-  if (!r.Started) return Fail(Options.Project, "the frames could not be set up (not enough memory)");
-  if (video) {
-    bool written = !r.Stopped;
-    for (auto it = returning.rbegin(); written && it != returning.rend(); ++it) written = video->AddFrame(**it);
-    if (written) written = video->Finish();
-    if (!written) {
-      const std::string reason = video->Error().empty() ? "not enough memory" : video->Error();
-      video.reset();  // the unfinished file goes
-      return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + reason);
-    }
+  if (!r.Refusal.empty()) {
+    std::cerr << Name << ": " << r.Refusal << '\n';
+    return ExitFailed;
+  }
+  if (!r.Started) return Fail(project, "the frames could not be set up (not enough memory)");
+  if (video && (r.Stopped || !video->Finish())) {
+    const std::string reason = video->Error().empty() ? "not enough memory" : video->Error();
+    video.reset();  // the unfinished file goes
+    return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + reason);
   }
   return r.FramesFailed ? ExitFailed : ExitOk;
 }
