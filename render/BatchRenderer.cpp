@@ -123,15 +123,11 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
   } catch (const std::bad_alloc&) {
     return outcome;
   }
-  // Threads the system can't give leave their bands to those there are, the
-  // caller's at least.
-  TWorkerPool pool(static_cast<int>(renderers.size()));
-  const int workers = pool.Size();
-  for (int i = 0; i < workers; ++i) {
-    TMorphRenderer& r = renderers[static_cast<std::size_t>(i)].R;
-    if (!r.Begin(job, result)) return outcome;
-    r.MarksBitsChanged = false;
+  for (TWorkerRenderer& w : renderers) {
+    if (!w.R.Begin(job, result)) return outcome;
+    w.R.MarksBitsChanged = false;
   }
+  const int planned = static_cast<int>(renderers.size());
   outcome.Started = true;
   const TDib* background = UsableBackground(job.Background);
   // Without memory for the copy's tables the background is copied whole
@@ -170,16 +166,28 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
   // Written in turn, the files wait for the drawing, which then wants every
   // thread there is.
   std::unique_ptr<TDrawingShare> share;
-  if (writer && workers > 1 && hooks.FitThreadsToWriter) share.reset(new (std::nothrow) TDrawingShare(workers));
+  if (writer && planned > 1 && hooks.FitThreadsToWriter) share.reset(new (std::nothrow) TDrawingShare(planned));
   int writesSeen = 0;
+  // The drawing threads, made once the first frame wants more than the
+  // caller's (a run kept to one never makes them). Threads the system can't
+  // give leave their bands to those there are, the caller's at least.
+  std::unique_ptr<TWorkerPool> pool;
+  bool poolTried = false;
+  int workers = 1;
 
   using Clock = std::chrono::steady_clock;
   const std::size_t rowBytes = static_cast<std::size_t>(result.RowBytes);
   for (int frame = job.From; frame <= job.To; ++frame) {
     TDib24* copy = writer ? &writer->Acquire() : nullptr;
     if (background && !backgroundByBands) CopyBackground(result, *background);
-    const int threads = share ? share->Threads() : workers;
-    const int bands = BandsFor(threads, height);
+    const int wanted = share ? share->Threads() : planned;
+    if (wanted > 1 && !poolTried) {
+      poolTried = true;
+      pool.reset(new (std::nothrow) TWorkerPool(planned));
+      if (pool) workers = pool->Size();
+    }
+    const int sharing = std::min(wanted, workers);
+    const int bands = BandsFor(sharing, height);
     for (TWorkerRenderer& w : renderers) w.Work = 0;
     auto drawBand = [&](int band, int worker) {
       const auto began = share ? Clock::now() : Clock::time_point{};
@@ -197,9 +205,13 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
         std::memcpy(copy->Row(storedBegin), result.Row(storedBegin), rowBytes * (storedEnd - storedBegin));
       if (share) w.Work += std::chrono::duration<double>(Clock::now() - began).count();
     };
-    pool.Run(bands, std::ref(drawBand));  // by reference: handing the task over allocates nothing
+    if (bands > 1) {
+      pool->Run(bands, std::ref(drawBand));  // by reference: handing the task over allocates nothing
+    } else {
+      drawBand(0, 0);
+    }
     result.BitsChanged = 1;
-    outcome.DrawingThreads = threads;
+    outcome.DrawingThreads = sharing;
     if (share) {
       double work = 0;
       for (const TWorkerRenderer& w : renderers) work += w.Work;

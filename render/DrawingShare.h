@@ -5,7 +5,8 @@
 // the writer anyway, and take cores and memory bandwidth from it (on a busy
 // machine, a frame also waits for the last of its threads to be given a
 // core). Both times are measured as the run goes and averaged over the last
-// few frames.
+// few frames; until both are known the drawing keeps to one thread, which
+// wakes no other and measures the drawing at its one-thread cost.
 #pragma once
 
 #include <algorithm>
@@ -15,11 +16,11 @@ namespace quelvane {
 
 class TDrawingShare {
  public:
-  // At most `most` threads; that many until both times are known.
+  // At most `most` threads.
   explicit TDrawingShare(int most) : Most(std::max(1, most)) {}
 
   int Threads() const {
-    if (Work <= 0 || Write <= 0) return Most;
+    if (Work <= 0 || Write <= 0) return 1;
     // Drawing within three quarters of the writer's time leaves room for
     // the frame's hand-over and the threads' waking.
     const double wanted = std::ceil(Work / (Slack * Write));

@@ -396,8 +396,8 @@ TEST(BatchRenderer, MatchesTheGeneratorForEveryThreadCount) {
 }
 
 // Just enough threads for the drawing to keep within three quarters of the
-// writer's time, all of them until both times are known, and a single slow
-// frame does not swing it.
+// writer's time, one until both times are known, and a single slow frame
+// does not swing it.
 TEST(DrawingShare, KeepsUpWithTheWriterOnTheFewestThreads) {
   struct Case {
     const char* what;
@@ -406,9 +406,9 @@ TEST(DrawingShare, KeepsUpWithTheWriterOnTheFewestThreads) {
     int threads;
   };
   const Case cases[] = {
-      {"nothing measured yet", 7, {}, {}, 7},
-      {"drawing measured, no file written yet", 7, {0.64}, {}, 7},
-      {"a file written, no drawing measured yet", 7, {}, {0.45}, 7},
+      {"nothing measured yet", 7, {}, {}, 1},
+      {"drawing measured, no file written yet", 7, {0.64}, {}, 1},
+      {"a file written, no drawing measured yet", 7, {}, {0.45}, 1},
       {"drawing far quicker than writing", 7, {0.1}, {0.45}, 1},
       {"drawing just within three quarters of writing", 7, {0.29}, {0.4}, 1},
       {"drawing a little slower than writing", 7, {0.64}, {0.45}, 2},
