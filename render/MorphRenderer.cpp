@@ -168,7 +168,7 @@ void TMorphRenderer::DrawTraced(std::int16_t frame, const TTriangle& triangle, i
   const std::int16_t h = OutputMap.Height;
 
   // A one-frame project is its own Start and Final frame.
-  const std::int32_t t = last == 0 ? 0 : Div32(Mul32(frame, FIXED_ONE), last);
+  const std::int32_t t = Weight >= 0 ? Weight : last == 0 ? 0 : Div32(Mul32(frame, FIXED_ONE), last);
   TCoefficients k{};
   k.W1 = t;
   k.W0 = Sub32(FIXED_ONE, t);
