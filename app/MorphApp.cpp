@@ -49,9 +49,28 @@ std::map<QChar, int> TMorphApp::LoadAccelerators(const QString& resource) {
   return table;
 }
 
+namespace {
+
+bool IsMeshUndoKey(const QKeyEvent& key) {
+  const QKeySequence chord(key.keyCombination());
+  for (const QKeySequence& undo : {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                   QKeySequence(Qt::CTRL | Qt::Key_Y)})
+    if (chord == undo) return true;
+  return false;
+}
+
+}  // namespace
+
 // Keys typed in the frame's windows (not in a dialog) that the accelerator
 // table knows become their commands and go no further.
 bool TMorphApp::eventFilter(QObject* watched, QEvent* event) {
+  // A text field would take Ctrl+Z and Ctrl+Y for its own text; in the frame's
+  // windows they undo and redo the mesh wherever the focus is.
+  if (event->type() == QEvent::ShortcutOverride && Frame && !QApplication::activeModalWidget()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == Frame.get() && IsMeshUndoKey(*key)) return true;  // not overridden
+  }
   if (event->type() == QEvent::KeyPress && Frame && !QApplication::activeModalWidget()) {
     auto* key = static_cast<QKeyEvent*>(event);
     auto* widget = qobject_cast<QWidget*>(watched);

@@ -33,7 +33,7 @@ constexpr int CM_EXPORTVIDEO = 40;  // File, Export video: beyond the original
 constexpr int CM_EDITUNDO = 60;
 constexpr int CM_EDITREDO = 61;
 // Commands beyond the original program, numbered apart from its own.
-constexpr int CM_RENDER = 200;        // "&Render From..To": the frames at once, on every core
+constexpr int CM_RENDER = 200;        // "Re&nder From..To": the frames at once, on every core
 constexpr int CM_OUTPUTFOLDER = 201;  // "Output &folder...": where the frames are written
 
 constexpr unsigned WM_COMMAND = 0x0111;

@@ -220,7 +220,7 @@ void TPictureWindow::CmOpenPicture() {
   }
   TFileRequest request;
   request.Owner = this;
-  request.FiltersBefore = {QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)")};
+  request.FiltersBefore = {QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.webp)")};
   request.FilterName = QStringLiteral("Windows bitmap");
   request.Pattern = QStringLiteral("*.bmp");
   request.DefaultExtension = QStringLiteral("bmp");

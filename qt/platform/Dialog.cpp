@@ -16,13 +16,14 @@ constexpr char ControlIdProperty[] = "controlId";
 
 bool ParseUnsigned(const QString& text, unsigned& value) {
   const QString t = text.trimmed();
-  if (t.isEmpty() || t.size() > 5) return false;
+  if (t.isEmpty()) return false;
+  // Leading zeros count for nothing, as the platform's own reading has it.
   unsigned v = 0;
   for (QChar c : t) {
     if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     v = v * 10 + static_cast<unsigned>(c.unicode() - '0');
+    if (v > 65535) return false;
   }
-  if (v > 65535) return false;
   value = v;
   return true;
 }

@@ -2,6 +2,8 @@
 // point size, the pens, and a morph run on the Result window's timer.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +21,30 @@ class CommandsTest : public QObject {
   const QString Examples = QStringLiteral(QUELVANE_EXAMPLES);
 
  private slots:
+  // Alt and a letter must reach one item only: in the menu bar and in each menu.
+  void accessKeysAreUniqueInEveryMenu() {
+    test::Gui gui;
+    const auto check = [](const QString& where, const QList<QAction*>& actions) {
+      QMap<QKeySequence, QString> taken;
+      for (QAction* action : actions) {
+        if (action->isSeparator() || action->text().isEmpty()) continue;
+        const QKeySequence key = QKeySequence::mnemonic(action->text());
+        if (key.isEmpty()) continue;  // some of the original items have none
+        QVERIFY2(!taken.contains(key), qPrintable(where + ": \"" + action->text() + "\" and \"" + taken.value(key) +
+                                                  "\" share " + key.toString()));
+        taken.insert(key, action->text());
+      }
+    };
+    check("menu bar", gui.Frame->menuBar()->actions());
+    if (QTest::currentTestFailed()) return;
+    for (QAction* title : gui.Frame->menuBar()->actions()) {
+      if (!title->menu()) continue;
+      emit title->menu()->aboutToShow();  // the Window menu lists its windows then
+      check(title->text(), title->menu()->actions());
+      if (QTest::currentTestFailed()) return;
+    }
+  }
+
   void openingAProjectAdoptsItsFrames() {
     test::Gui gui;
     QTemporaryDir dir;

@@ -37,6 +37,9 @@ class DialogsTest : public QObject {
     QTest::newRow("40000") << "40000" << -25536;
     QTest::newRow("65535") << "65535" << -1;
     QTest::newRow("65536") << "65536" << 5;
+    QTest::newRow("leading zeros") << "0000012" << 12;
+    QTest::newRow("zeros then too large") << "0065536" << 5;
+    QTest::newRow("seven digits") << "1234567" << 5;
     QTest::newRow("sign") << "-3" << 5;
     QTest::newRow("plus") << "+3" << 5;
     QTest::newRow("empty") << "" << 5;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -215,6 +216,49 @@ class EditTest : public QObject {
     QTest::mouseClick(vp, Qt::RightButton, {}, QPoint{150, 50});
     QVERIFY(!redo->isEnabled());
     QVERIFY(gui.Messages.isEmpty());
+  }
+
+  // After typing in a tool box field, its text keeps what was typed and the
+  // keys still undo and redo the mesh.
+  void undoKeysReachTheMeshFromATextField() {
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    test::ShowPicture(*f.StartView, 200, 100);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    const std::string empty = f.Mesh->Serialize();
+    QTest::mouseClick(f.StartView->viewport(), Qt::RightButton, {}, QPoint{20, 20});
+    const std::string added = f.Mesh->Serialize();
+    QVERIFY(added != empty);
+    QLineEdit* field = f.ToolBox->FrameEdit;
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("12"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.Mesh->Serialize(), empty);
+    QCOMPARE(field->text(), QStringLiteral("12"));
+    QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(f.Mesh->Serialize(), added);
+  }
+
+  // The usual keys of the file and help commands.
+  void fileAndHelpCommandsHaveTheirUsualKeys() {
+    test::Gui gui;
+    const struct {
+      int Command;
+      QKeySequence Key;
+    } keys[] = {{CM_FILEOPEN, QKeySequence(Qt::CTRL | Qt::Key_O)},
+                {CM_FILESAVE, QKeySequence(Qt::CTRL | Qt::Key_S)},
+                {CM_FILESAVEAS, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+                {CM_EXIT, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+                {CM_HELPINDEX, QKeySequence(Qt::Key_F1)}};
+    for (const auto& k : keys) QCOMPARE(gui.Frame->MenuAction(k.Command)->shortcut(), k.Key);
+    gui.Frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(gui.Frame));
+    gui.NextFile = std::nullopt;  // the Open dialog is cancelled
+    QTest::keyClick(gui.Frame->StartView->viewport(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(gui.Requests.size(), std::size_t{1});
+    QCOMPARE(gui.Requests.back().Pattern, QStringLiteral("*.mrf"));
   }
 
   void undoRestoresWhatNewAndOpenReplaced() {

@@ -67,7 +67,7 @@ class FrameTest : public QObject {
     // Beyond the original, with its keys.
     QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo=60 Ctrl+Z", "&Redo=61 Ctrl+Shift+Z, Ctrl+Y"};
     QTest::newRow("Animator") << "&Animator"
-                              << QStringList{"&Morph From..To=2", "&Warp From..To=3", "&Render From..To=200",
+                              << QStringList{"&Morph From..To=2", "&Warp From..To=3", "Re&nder From..To=200",
                                              "Set &resolution...=10"};
     QTest::newRow("Config") << "&Config" << QStringList{"&Window=14",         "&Point size...=19",
                                                         "Point &color...=20", "&Selected point color...=21",

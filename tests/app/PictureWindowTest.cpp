@@ -48,7 +48,7 @@ class PictureWindowTest : public QObject {
     QCOMPARE(gui.Requests[0].DefaultExtension, QStringLiteral("bmp"));
     // The other formats are offered first, bitmaps among them.
     QCOMPARE(FileDialogFilter(gui.Requests[0]),
-             QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg);;Windows bitmap (*.bmp)"));
+             QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.webp);;Windows bitmap (*.bmp)"));
     QVERIFY(start.Dib);
     QCOMPARE(start.Dib->Width(), std::int16_t{640});
     QVERIFY(!gui.Frame->FinalView->Dib);
