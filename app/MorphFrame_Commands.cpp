@@ -199,10 +199,15 @@ void TMorphFrame::CmRender() {
     CommandRefused();
     return;
   }
-  TInt16Pair range{1, Mesh->FrameCount()};
-  TRenderOptionsDialog dialog(this, &range, &RenderKind);
-  if (dialog.Execute() != IDOK || !HasPicturesFor(RenderKind)) return;
-  const auto [from, to] = FramesOf(range, Mesh->FrameCount());
+  TRenderChoice choice;
+  choice.To = choice.Frames = Mesh->FrameCount();
+  choice.Kind = RenderKind;
+  TRenderOptionsDialog dialog(this, &choice, Mesh->FrameCount());
+  if (dialog.Execute() != IDOK) return;
+  RenderKind = choice.Kind;
+  if (!HasPicturesFor(RenderKind)) return;
+  const auto [from, to] =
+      FramesOf({static_cast<std::int16_t>(choice.From), static_cast<std::int16_t>(choice.To)}, Mesh->FrameCount());
   if (ResultView->StartRendering(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from, to,
                                  RenderKind))
     LastRun = {from, to, ResultView->FrameDir()};
