@@ -13,11 +13,13 @@
 #include <memory>
 #include <string>
 
+#include "app/SmallDialogs.h"
 #include "app/ViewHost.h"
 #include "project/MeshHistory.h"
 #include "project/MorphMesh.h"
 #include "qt/image/PictureWindow.h"
 #include "qt/platform/WindowMessage.h"
+#include "render/RunRequest.h"
 #include "resources/CommandIds.h"
 
 class QMdiArea;
@@ -69,6 +71,10 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   bool MayDiscardChanges();
   // The folder the frames are written to, as the user reads it.
   QString OutputFolderName() const;
+  // The folder every run writes its frames to, as Config, Output folder
+  // chose it; empty: the current directory. Each run takes it at its start.
+  const QString& OutputFolder() const { return RunSettings.OutputDir; }
+  void SetOutputFolder(const QString& dir) { RunSettings.OutputDir = dir; }
 
   // Keeps a recovery copy of the project in directory (beyond the original
   // program; see RecoveryFile.h), first offering back one that a crashed run
@@ -155,6 +161,10 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void CmPointSize();
   void CmColor(int command);
   void GenerateOneFrame(std::int16_t frame, std::int16_t kind);
+  // A run of frames from .. to (0-based) as kind, of the views' pictures,
+  // the project and the run settings: every run starts from one of these.
+  TRunRequest RunRequest(int from, int to, std::int16_t kind) const;
+  void RunStarted(const TRunRequest& request);
   void StopResultRun();
   // Ends a run and any playing while every window is still whole, closes the
   // help window and lets the project go.
@@ -193,10 +203,19 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   std::map<int, std::function<void()>> CommandResponses;
   QPointer<QMdiSubWindow> LastActive;
   bool Tiled = false;
-  std::int16_t RenderKind;  // the kind Render From..To asked for last
+  // What Render From..To asked for last; Frames 0: the project's own.
+  TRenderChoice RenderChoice = [] {
+    TRenderChoice c;
+    c.Frames = 0;
+    return c;
+  }();
+  // What every run takes from the program's settings.
+  struct TRunSettings {
+    QString OutputDir;
+  } RunSettings;
   // The frames the last run was asked for, 0-based; From < 0: no run yet.
   struct TRunFrames {
-    std::int16_t From = -1, To = -1;
+    int From = -1, To = -1;
     std::string Dir;
   } LastRun;
   std::unique_ptr<TRecoveryFile> Recovery_;

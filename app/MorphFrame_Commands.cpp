@@ -40,6 +40,13 @@ std::pair<std::int16_t, std::int16_t> FramesOf(const TInt16Pair& range, std::int
   return {static_cast<std::int16_t>(from - 1), static_cast<std::int16_t>(to - 1)};
 }
 
+// The same for the Render dialog's output frames, 1 .. frames.
+std::pair<int, int> OutputFramesOf(int first, int last, int frames) {
+  const int from = std::clamp(first, 1, frames);
+  const int to = std::max(from, std::clamp(last, 1, frames));
+  return {from - 1, to - 1};
+}
+
 // One attempt at the Result picture; null when the object or any of its
 // memory can't be had.
 std::unique_ptr<TDib24> TryOutputPicture(std::int16_t w, std::int16_t h) {
@@ -189,9 +196,8 @@ void TMorphFrame::CmMorph(std::int16_t kind) {
   TMorphOptionsDialog dialog(this, kind == MODE_MORPH ? QStringLiteral("Morph") : QStringLiteral("Warp"), &range);
   if (dialog.Execute() != IDOK || !HasPicturesFor(kind)) return;
   const auto [from, to] = FramesOf(range, Mesh->FrameCount());
-  if (ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from,
-                                  to, kind))
-    LastRun = {from, to, ResultView->FrameDir()};
+  const TRunRequest request = RunRequest(from, to, kind);
+  if (ResultView->StartGenerating(request)) RunStarted(request);
 }
 
 void TMorphFrame::CmRender() {
@@ -199,29 +205,34 @@ void TMorphFrame::CmRender() {
     CommandRefused();
     return;
   }
-  TRenderChoice choice;
-  choice.To = choice.Frames = Mesh->FrameCount();
-  choice.Kind = RenderKind;
-  TRenderOptionsDialog dialog(this, &choice, Mesh->FrameCount());
+  TRenderChoice choice = RenderChoice;
+  const int n = Mesh->FrameCount();
+  choice.Frames = RenderChoice.Frames > 0 ? RenderChoice.Frames : n;
+  choice.From = 1;
+  choice.To = choice.Frames;
+  TRenderOptionsDialog dialog(this, &choice, n);
   if (dialog.Execute() != IDOK) return;
-  RenderKind = choice.Kind;
-  if (!HasPicturesFor(RenderKind)) return;
-  const auto [from, to] =
-      FramesOf({static_cast<std::int16_t>(choice.From), static_cast<std::int16_t>(choice.To)}, Mesh->FrameCount());
-  if (ResultView->StartRendering(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from, to,
-                                 RenderKind))
-    LastRun = {from, to, ResultView->FrameDir()};
+  RenderChoice = choice;
+  // The project's own amount follows the project.
+  if (choice.Frames == n) RenderChoice.Frames = 0;
+  if (!HasPicturesFor(choice.Kind)) return;
+  const auto [from, to] = OutputFramesOf(choice.From, choice.To, choice.Frames);
+  TRunRequest request = RunRequest(from, to, choice.Kind);
+  request.Timing.Frames = RenderChoice.Frames;
+  request.Timing.Shape = choice.Shape;
+  request.Timing.Colour = choice.Colour;
+  if (ResultView->StartRendering(request)) RunStarted(request);
 }
 
 QString TMorphFrame::OutputFolderName() const {
-  const QString& dir = ResultView->OutputDir;
+  const QString& dir = RunSettings.OutputDir;
   return QDir::toNativeSeparators(QDir(dir.isEmpty() ? QDir::currentPath() : dir).absolutePath());
 }
 
 void TMorphFrame::CmOutputFolder() {
   const auto dir = TUserInterface::AskDirectory(this, OutputFolderName());
   if (!dir) return;
-  ResultView->OutputDir = *dir;
+  RunSettings.OutputDir = *dir;
   if (!IsGenerating()) Status->ShowProgress(tr("Frames will be written to %1").arg(OutputFolderName()));
 }
 
@@ -249,10 +260,19 @@ void TMorphFrame::GenerateOneFrame(std::int16_t frame, std::int16_t kind) {
     return;
   }
   if (!HasPicturesFor(kind)) return;
-  if (ResultView->StartGenerating(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, frame,
-                                  frame, kind))
-    LastRun = {frame, frame, ResultView->FrameDir()};
+  const TRunRequest request = RunRequest(frame, frame, kind);
+  if (ResultView->StartGenerating(request)) RunStarted(request);
 }
+
+TRunRequest TMorphFrame::RunRequest(int from, int to, std::int16_t kind) const {
+  TRunRequest request =
+      MakeRunRequest(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from, to, kind);
+  request.Output.Dir = RunSettings.OutputDir.toStdString();
+  request.Threads = 0;  // every core, for Render From..To
+  return request;
+}
+
+void TMorphFrame::RunStarted(const TRunRequest& request) { LastRun = {request.From, request.To, request.Output.Dir}; }
 
 bool TMorphFrame::HasPicturesFor(std::int16_t kind) {
   const bool start = StartView->Dib && !StartView->Dib->IsEmpty();

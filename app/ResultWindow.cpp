@@ -2,9 +2,7 @@
 
 #include <QMetaObject>
 
-#include <algorithm>
 #include <new>
-#include <thread>
 
 #include "platform/Units.h"
 #include "qt/platform/UserInterface.h"
@@ -32,11 +30,14 @@ TResultWindow::~TResultWindow() {
 
 bool TResultWindow::StartGenerating(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
                                     std::int16_t from, std::int16_t to, std::int16_t kind) {
+  return StartGenerating(MakeRunRequest(start, final, background, mesh, from, to, kind));
+}
+
+bool TResultWindow::StartGenerating(const TRunRequest& request) {
   if (Render) return false;
-  Generator.OutputDir = OutputDir.toStdString();
   // Memory running out part way leaves no half-started run behind.
   try {
-    if (!Generator.StartGenerating(start, final, background, mesh, from, to, kind)) return false;
+    if (!Generator.StartGenerating(request)) return false;
   } catch (const std::bad_alloc&) {
     Generator.StopGenerating();
     return false;
@@ -45,21 +46,8 @@ bool TResultWindow::StartGenerating(const TDib* start, const TDib* final, const 
   return true;
 }
 
-bool TResultWindow::StartRendering(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
-                                   std::int16_t from, std::int16_t to, std::int16_t kind) {
-  if (!start || !final || Render || Generator.Running() || !Dib) return false;
-  if (!ValidFrameRange(mesh, from, to)) return false;
-  TBatchJob job;
-  job.Start = start;
-  job.Final = final;
-  job.Background = background;
-  job.Mesh = &mesh;
-  job.From = from;
-  job.To = to;
-  job.Kind = kind;
-  job.Threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  job.OutputDir = OutputDir.toStdString();
-
+bool TResultWindow::StartRendering(const TRunRequest& request) {
+  if (!Startable(request) || Render || Generator.Running() || !Dib) return false;
   auto run = std::make_unique<TBackgroundRender>();
   const unsigned serial = ++RenderSerial;
   // Both are called on the run's thread: the window's own step is queued to
@@ -78,22 +66,22 @@ bool TResultWindow::StartRendering(const TDib* start, const TDib* final, const T
   run->Finished = queued(&TResultWindow::FinishRendering);
   // The busy state first: nothing the run reads may change from here on.
   ChangeBusy(+1);
-  if (!run->Start(std::move(job), *Dib)) {
+  if (!run->Start(request, *Dib)) {
     ChangeBusy(-1);
     return false;
   }
   Render = std::move(run);
-  RenderFrom = from;
-  RenderTo = to;
-  UpdateCaption(kind, from);
+  RenderFrom = request.From;
+  RenderTo = request.To;
+  ShowRunFrame(request.Kind, request.From);
   return true;
 }
 
 void TResultWindow::ShowRenderedFrame() {
   if (!Render) return;
-  std::int16_t frame = 0;
+  int frame = 0;
   if (!Render->TakeFrame(*Dib, frame)) return;
-  UpdateCaption(Mode, frame);
+  ShowRunFrame(Mode, frame);
   Invalidate();
   emit RenderProgress(frame - RenderFrom + 1, RenderTo - RenderFrom + 1);
 }
@@ -107,10 +95,10 @@ void TResultWindow::FinishRendering() {
   summary.Rendered = true;
   summary.Written = Render->Outcome().FramesWritten;
   summary.Failed = Render->Outcome().FramesFailed;
-  const std::int16_t last = Render->LastFrame();
+  const int last = Render->LastFrame();
   summary.Stopped = last < RenderTo;
   Render.reset();
-  UpdateCaption(MODE_IDLE, last >= 0 ? last : RenderFrom);
+  ShowRunFrame(MODE_IDLE, last >= 0 ? last : RenderFrom);
   Invalidate();
   ChangeBusy(-1);
   emit RunEnded(summary);
@@ -138,7 +126,7 @@ void TResultWindow::AdoptPicture(std::unique_ptr<TDib> picture) {
   SetDib(std::move(picture));
 }
 
-void TResultWindow::UpdateCaption(std::int16_t mode, std::int16_t frame) {
+void TResultWindow::ShowRunFrame(std::int16_t mode, int frame) {
   Mode = mode;
   Frame = frame;
   TAnimWindow::UpdateCaption();

@@ -2,8 +2,6 @@
 // renders them at once on every core and shows each as it is done.
 #pragma once
 
-#include <QString>
-
 #include <memory>
 
 #include "app/AnimWindow.h"
@@ -28,28 +26,26 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   TResultWindow(TViewHost& frame, const char* name, QWidget* parent = nullptr);
   ~TResultWindow() override;
 
+  // Starts the request's run on the window's timer, into the Result picture.
+  bool StartGenerating(const TRunRequest& request);
   bool StartGenerating(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
                        std::int16_t from, std::int16_t to, std::int16_t kind);
   // The same frames and files as StartGenerating from the Result picture as
   // it is, drawn on other threads at once; the window shows each frame as it
   // is done. Refused as StartGenerating is.
-  bool StartRendering(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh, std::int16_t from,
-                      std::int16_t to, std::int16_t kind);
+  bool StartRendering(const TRunRequest& request);
   // Ends either kind of run before it returns: the timer's at once, a
   // rendered run after the frame being drawn.
   void StopGenerating();
   bool Rendering() const { return Render != nullptr; }
 
-  // Where the frames go; empty: the current directory. Each run takes it at its start.
-  QString OutputDir;
-  std::string FrameDir() const { return OutputDir.toStdString(); }
   const TFrameGenerator& Generation() const { return Generator; }
 
   // TGeneratorHost
   TDib* ResultPicture() override { return Dib.get(); }
   void SetTimer(int id, int milliseconds) override { Timers.Set(id, milliseconds); }
   void KillTimer(int id) override { Timers.Kill(id); }
-  void UpdateCaption(std::int16_t mode, std::int16_t frame) override;
+  void UpdateCaption(std::int16_t mode, std::int16_t frame) override { ShowRunFrame(mode, frame); }
   void InvalidateMeshRect(const TRect16& rect) override { TAnimWindow::InvalidateMeshRect(rect); }
   void InvalidateAll() override { Invalidate(); }
   void ChangeGenerating(int delta) override;
@@ -66,6 +62,8 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
 
  private:
   void ChangeBusy(int delta);
+  // The caption for mode at a frame of either kind of run.
+  void ShowRunFrame(std::int16_t mode, int frame);
   void ShowRenderedFrame();
   void FinishRendering();
 
@@ -73,7 +71,7 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   TFrameGenerator Generator{*this};
   std::unique_ptr<TBackgroundRender> Render;
   unsigned RenderSerial = 0;  // which run a queued notice belongs to
-  std::int16_t RenderFrom = 0, RenderTo = 0;
+  int RenderFrom = 0, RenderTo = 0;
 };
 
 }  // namespace quelvane

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BenchScenes.h"
@@ -86,22 +85,16 @@ struct Config {
 
 double RunJob(const Config& c, int threads, bool files, int frames, const TDib& start, const TDib& final,
               const TDib& background, TMorphMesh& mesh, const std::filesystem::path& dir, double& cpu, int& drawing) {
-  TBatchJob job;
-  job.Start = &start;
-  job.Final = &final;
-  job.Background = c.Background ? &background : nullptr;
-  job.Mesh = &mesh;
-  job.From = 0;
-  job.To = static_cast<std::int16_t>(frames - 1);
-  job.Kind = c.Kind;
-  job.Threads = threads;
-  job.OutputDir = dir.string();
-  job.WriteFrameFiles = files;
+  TRunRequest request = MakeRunRequest(&start, &final, c.Background ? &background : nullptr, mesh, 0,
+                                       static_cast<std::int16_t>(frames - 1), c.Kind);
+  request.Threads = threads;
+  request.Output.Dir = dir.string();
+  request.Output.Files = files;
   const double wall = Best(
       5,
       [&] {
         TDib24 result(c.W, c.H);
-        const TBatchResult r = RenderFrames(job, result);
+        const TBatchResult r = RenderFrames(request, result);
         drawing = r.DrawingThreads;
         if (!r.Started || r.FramesFailed) std::fprintf(stderr, "job_bench: the job failed\n");
       },
@@ -117,7 +110,7 @@ int main(int argc, char** argv) {
   using namespace quelvane;
   using namespace quelvane::bench;
   InstallVectorSpanKernel();
-  int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int cores = RunThreads(0);
   bool quick = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {

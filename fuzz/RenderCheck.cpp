@@ -1,6 +1,6 @@
 // One description of pictures (every depth, 1 to 300 pixels a side), an
 // output size, a project (1 to 42 frames, any positions, a few dozen
-// triangles), a mode and a short range of frames, rendered by the batch
+// triangles), a kind and a short range of frames, rendered by the batch
 // renderer in one band and in several and by the tick-driven generator: the
 // three must write the same frames and leave the same Result picture.
 #include <algorithm>
@@ -85,7 +85,7 @@ std::string CheckRender(const std::uint8_t* data, std::size_t size) {
   (void)vectorKernel;
   TFuzzInput in(data, size);
   const std::uint8_t flags = in.Byte();
-  const std::int16_t mode = flags & 1 ? MODE_WARP : MODE_MORPH;
+  const std::int16_t kind = flags & 1 ? MODE_WARP : MODE_MORPH;
   const bool withBackground = flags & 2;
   auto start = MakePicture(in, Depths[flags >> 2 & 3]);
   auto final = MakePicture(in, Depths[flags >> 4 & 3]);
@@ -127,19 +127,13 @@ std::string CheckRender(const std::uint8_t* data, std::size_t size) {
   const std::string dirs[3] = {OutputDir("one-band"), OutputDir("bands"), OutputDir("generator")};
   TDib24 results[2] = {TDib24(outW, outH), TDib24(outW, outH)};
   for (int k = 0; k < 2; ++k) {
-    TBatchJob job;
-    job.Start = start.get();
-    job.Final = final.get();
-    job.Background = background.get();
-    job.Mesh = mesh.get();
-    job.From = from;
-    job.To = to;
-    job.Kind = mode;
+    TRunRequest request = MakeRunRequest(start.get(), final.get(), background.get(), *mesh, from, to, kind);
     // Three drawing threads besides the writer's, however small the frame.
-    job.Threads = k == 0 ? 1 : 4;
-    job.PixelsPerThread = 1;
-    job.OutputDir = dirs[k];
-    const TBatchResult r = RenderFrames(job, results[k]);
+    request.Threads = k == 0 ? 1 : 4;
+    request.Output.Dir = dirs[k];
+    TBatchHooks hooks;
+    hooks.PixelsPerThread = 1;
+    const TBatchResult r = RenderFrames(request, results[k], hooks);
     if (!r.Started || r.FramesWritten != count || r.FramesFailed != 0)
       return "the batch renderer did not write every frame";
   }
@@ -147,9 +141,9 @@ std::string CheckRender(const std::uint8_t* data, std::size_t size) {
   // The generator, one step per tick.
   test::QuietHost host(outW, outH);
   TFrameGenerator generator(host);
-  generator.OutputDir = dirs[2];
-  if (!generator.StartGenerating(start.get(), final.get(), background.get(), *mesh, from, to, mode))
-    return "the generator refused a run the batch renderer made";
+  TRunRequest request = MakeRunRequest(start.get(), final.get(), background.get(), *mesh, from, to, kind);
+  request.Output.Dir = dirs[2];
+  if (!generator.StartGenerating(request)) return "the generator refused a run the batch renderer made";
   const long limit = static_cast<long>(count) * (mesh->TriangleCount() + 1);
   long ticks = 0;
   while (generator.Running() && ticks <= limit) {

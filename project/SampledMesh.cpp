@@ -39,7 +39,12 @@ TCtrlPoint PositionAt(const TCtrlPoint& head, std::int16_t frames, TMeshTime t) 
 }
 
 std::unique_ptr<TSampledMesh> TSampledMesh::Create(const TMorphMesh& project) {
-  auto sampled = TMorphMesh::Create(nullptr, LastFrame + 1);
+  std::unique_ptr<TMorphMesh> sampled;
+  try {
+    sampled = TMorphMesh::CreateForRendering(LastFrame + 1);
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // the project's pens
+  }
   if (!sampled) return nullptr;
   const std::int16_t last = static_cast<std::int16_t>(project.FrameCount() - 1);
   for (int i = 0; i < project.PointCount(); ++i) {

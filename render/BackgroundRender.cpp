@@ -21,7 +21,7 @@ TBackgroundRender::~TBackgroundRender() {
   Wait();
 }
 
-bool TBackgroundRender::Start(TBatchJob job, const TDib& picture) {
+bool TBackgroundRender::Start(TRunRequest request, const TDib& picture, TBatchHooks hooks) {
   if (Work || picture.BitCount() != 24) return false;
   // Whole or not at all: without memory for a picture, the run's callback or
   // the thread nothing is started and nothing throws.
@@ -34,9 +34,9 @@ bool TBackgroundRender::Start(TBatchJob job, const TDib& picture) {
   Slot = std::move(slot);
   Last = std::move(last);
   try {
-    job.FrameDone = [this, frame = job.From](const TDib24& drawn) mutable { return HandOver(frame++, drawn); };
-    Thread = std::thread([this, job = std::move(job)] {
-      Result = RenderFrames(job, *Work);
+    hooks.FrameDone = [this, frame = request.From](const TDib24& drawn) mutable { return HandOver(frame++, drawn); };
+    Thread = std::thread([this, request = std::move(request), hooks = std::move(hooks)] {
+      Result = RenderFrames(request, *Work, hooks);
       if (Finished) Finished();
     });
   } catch (const std::exception&) {  // system_error: no thread; bad_alloc: no memory for its start
@@ -48,7 +48,7 @@ bool TBackgroundRender::Start(TBatchJob job, const TDib& picture) {
   return true;
 }
 
-bool TBackgroundRender::HandOver(std::int16_t frame, const TDib24& drawn) {
+bool TBackgroundRender::HandOver(int frame, const TDib24& drawn) {
   // Kept apart from the picture drawn into, which may already hold the next
   // frame when the files are written on a thread of their own.
   CopyPixels(drawn, *Last);
@@ -66,7 +66,7 @@ bool TBackgroundRender::HandOver(std::int16_t frame, const TDib24& drawn) {
   return true;
 }
 
-bool TBackgroundRender::TakeFrame(TDib& picture, std::int16_t& frame) {
+bool TBackgroundRender::TakeFrame(TDib& picture, int& frame) {
   std::lock_guard lock(Guard);
   if (!SlotFull) return false;
   CopyPixels(*Slot, picture);

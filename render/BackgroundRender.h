@@ -30,11 +30,11 @@ class TBackgroundRender {
   std::function<void()> FrameReady;
   std::function<void()> Finished;
 
-  // Starts job on a copy of picture, a 24-bit picture whose pixels the run
-  // draws over. The job's FrameDone is the run's own. False, with nothing
-  // started, when the copy or the thread can't be had or a run was already
-  // started on this object.
-  bool Start(TBatchJob job, const TDib& picture);
+  // Starts the request's run on a copy of picture, a 24-bit picture whose
+  // pixels the run draws over; the hooks' FrameDone is the run's own. False,
+  // with nothing started, when the copy or the thread can't be had or a run
+  // was already started on this object.
+  bool Start(TRunRequest request, const TDib& picture, TBatchHooks hooks = {});
   // Asks the run to end after the frame being drawn; returns at once.
   void Stop();
   // Waits until the run has ended. Afterwards Picture() holds the last frame
@@ -45,16 +45,16 @@ class TBackgroundRender {
   // The frame waiting in the slot, copied into picture (of the run's size),
   // with its number; the slot is freed for the next frame. False when no
   // frame waits.
-  bool TakeFrame(TDib& picture, std::int16_t& frame);
+  bool TakeFrame(TDib& picture, int& frame);
   // The number of the last frame done, or -1 before the first.
-  std::int16_t LastFrame() const { return LastFrame_.load(); }
+  int LastFrame() const { return LastFrame_.load(); }
 
   const TDib24& Picture() const { return *Last; }
   const TBatchResult& Outcome() const { return Result; }
 
  private:
   // Each frame once drawn and written; false ends the run.
-  bool HandOver(std::int16_t frame, const TDib24& picture);
+  bool HandOver(int frame, const TDib24& picture);
 
   std::unique_ptr<TDib24> Work;
   std::unique_ptr<TDib24> Slot;
@@ -63,10 +63,10 @@ class TBackgroundRender {
   std::thread Thread;
   std::mutex Guard;
   std::condition_variable SlotFreed;
-  bool SlotFull = false;       // under Guard
-  std::int16_t SlotFrame = 0;  // under Guard
+  bool SlotFull = false;  // under Guard
+  int SlotFrame = 0;      // under Guard
   std::atomic<bool> StopRequested{false};
-  std::atomic<std::int16_t> LastFrame_{-1};
+  std::atomic<int> LastFrame_{-1};
 };
 
 // Copies the pixels of a picture into another of the same size and depth;

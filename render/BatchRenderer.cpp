@@ -10,6 +10,7 @@
 #include "render/FrameSteps.h"
 #include "render/FrameWriter.h"
 #include "render/MorphRenderer.h"
+#include "render/Timeline.h"
 #include "render/WorkerPool.h"
 
 namespace quelvane {
@@ -88,17 +89,21 @@ void DrawBandOverBackground(TMorphRenderer& r, TCoverage& c, const TResampledCop
 
 }  // namespace
 
-TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
+TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHooks& hooks) {
   TBatchResult outcome;
-  if (!job.Start || !job.Final || !job.Mesh || result.IsEmpty()) return outcome;
-  TMorphMesh& mesh = *job.Mesh;
-  if (!ValidFrameRange(mesh, job.From, job.To)) return outcome;
+  if (!Startable(job) || result.IsEmpty()) return outcome;
+  // Every output frame is drawn from the timeline's sampled mesh, the
+  // project's own frames too: they come out the same bytes.
+  std::unique_ptr<TTimeline> timeline = TTimeline::Create(*job.Mesh, job.Timing);
+  if (!timeline) return outcome;
+  TMorphMesh& mesh = timeline->Mesh();
 
   const int height = result.Height();
   // The thread that writes the files counts as one of those asked for, and
   // a worker is worth waking for each frame only with enough pixels to draw.
-  int drawing = job.WriteFrameFiles && job.Threads > 1 ? job.Threads - 1 : job.Threads;
-  drawing = std::min(drawing, std::max(1, result.Width() * height / std::max(1, job.PixelsPerThread)));
+  const int threads = RunThreads(job.Threads);
+  int drawing = job.Output.Files && threads > 1 ? threads - 1 : threads;
+  drawing = std::min(drawing, std::max(1, result.Width() * height / std::max(1, hooks.PixelsPerThread)));
   // One renderer for each worker, each on cache lines of its own, with the
   // spans its band's triangles draw.
   struct alignas(64) TWorkerRenderer {
@@ -117,9 +122,16 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   const int workers = pool.Size();
   // Bands of at least 8 rows, about four for each worker.
   const int bands = workers == 1 ? 1 : std::clamp(4 * workers, 1, std::max(1, height / 8));
+  TRunRequest sampledJob;
+  try {
+    sampledJob = job;
+  } catch (const std::bad_alloc&) {
+    return outcome;
+  }
+  sampledJob.Mesh = &mesh;
   for (int i = 0; i < workers; ++i) {
     TMorphRenderer& r = renderers[static_cast<std::size_t>(i)].R;
-    if (!r.Begin(*job.Start, *job.Final, result, mesh, job.Kind)) return outcome;
+    if (!r.Begin(sampledJob, result)) return outcome;
     r.MarksBitsChanged = false;
   }
   outcome.Started = true;
@@ -134,7 +146,7 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   int done = 0;
   auto written = [&](bool ok) {
     ++(ok ? outcome.FramesWritten : outcome.FramesFailed);
-    if (job.Progress) job.Progress(++done, total);
+    if (hooks.Progress) hooks.Progress(++done, total);
   };
 
   // Files are written by a thread of their own from a copy of the frame, so
@@ -144,14 +156,12 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   // frame is written in turn.
   std::function<void(bool)> writtenOnWriter;  // outlives the writer
   std::unique_ptr<TFrameWriter> writer;
-  if (job.WriteFrameFiles) {
+  if (job.Output.Files) {
     try {
       writtenOnWriter = written;
       TFrameWriter::TTarget target;
-      target.Dir = &job.OutputDir;
-      target.Extension = &job.FrameExtension;
-      target.Format = job.FrameFile;
-      target.Writing = &job.WritingFile;
+      target.Output = &job.Output;
+      target.Writing = &hooks.WritingFile;
       target.Written = &writtenOnWriter;
       writer.reset(new (std::nothrow) TFrameWriter(result.Width(), result.Height(), target));
       if (writer && !writer->Ready()) writer.reset();
@@ -163,13 +173,15 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
   const std::size_t rowBytes = static_cast<std::size_t>(result.RowBytes);
   for (int frame = job.From; frame <= job.To; ++frame) {
     TDib24* copy = writer ? &writer->Acquire() : nullptr;
+    const std::int32_t weight = timeline->Sample(frame);
+    for (TWorkerRenderer& w : renderers) w.R.Weight = weight;
     if (background && !backgroundByBands) CopyBackground(result, *background);
     auto drawBand = [&](int band, int worker) {
       const int rowBegin = height * band / bands;  // rows from the top
       const int rowEnd = height * (band + 1) / bands;
       const int storedBegin = height - rowEnd, storedEnd = height - rowBegin;
       TWorkerRenderer& w = renderers[static_cast<std::size_t>(worker)];
-      const auto f = static_cast<std::int16_t>(frame);
+      const std::int16_t f = TTimeline::DrawnFrame;
       if (backgroundByBands) {
         DrawBandOverBackground(w.R, w.Covered, *backgroundCopy, mesh, f, rowBegin, rowEnd);
       } else {
@@ -180,20 +192,19 @@ TBatchResult RenderFrames(const TBatchJob& job, TDib24& result) {
     };
     pool.Run(bands, std::ref(drawBand));  // by reference: handing the task over allocates nothing
     result.BitsChanged = 1;
-    if (job.WriteFrameFiles) {
+    if (job.Output.Files) {
       if (copy) {
-        writer->Submit(*copy, static_cast<std::int16_t>(frame));
+        writer->Submit(*copy, frame + job.NumberOffset);
       } else {
-        written(WriteFrame(static_cast<std::int16_t>(frame), job.OutputDir, result, job.FrameFile, job.FrameExtension,
-                           job.WritingFile));
+        written(WriteFrame(frame + job.NumberOffset, job.Output, result, hooks.WritingFile));
       }
     }
     // The live picture holds this frame until the next one is drawn.
-    if (job.FrameDone && !job.FrameDone(result)) {
+    if (hooks.FrameDone && !hooks.FrameDone(result)) {
       outcome.Stopped = true;
       break;
     }
-    if (!job.WriteFrameFiles && job.Progress) job.Progress(++done, total);
+    if (!job.Output.Files && hooks.Progress) hooks.Progress(++done, total);
   }
   if (writer) writer->Finish();
   return outcome;

@@ -9,29 +9,15 @@
 #include <string>
 
 #include "image/Dib.h"
-#include "image/PictureFile.h"
-#include "project/MorphMesh.h"
-#include "render/Modes.h"
+#include "render/RunRequest.h"
 
 namespace quelvane {
 
-struct TBatchJob {
-  const TDib* Start = nullptr;
-  const TDib* Final = nullptr;
-  const TDib* Background = nullptr;
-  TMorphMesh* Mesh = nullptr;
-  std::int16_t From = 0;  // 0-based, both included
-  std::int16_t To = 0;
-  std::int16_t Kind = MODE_MORPH;
-  int Threads = 1;
+// How the caller follows a batch run, and how finely it is cut.
+struct TBatchHooks {
   // Each drawing thread gets at least this many pixels of a frame: waking a
   // thread for less (about 50 µs of drawing) costs more than it saves.
   int PixelsPerThread = 40000;
-  std::string OutputDir;  // empty: the current directory
-  // The frame files' format and extension; null: Targa files, "%08d.tga".
-  TPictureFile* FrameFile = nullptr;
-  std::string FrameExtension = "tga";
-  bool WriteFrameFiles = true;  // false: draw only (a video, or timing the drawing alone)
   // Called with each finished frame, in order, on the calling thread; false
   // stops the run.
   std::function<bool(const TDib24& frame)> FrameDone;
@@ -51,8 +37,9 @@ struct TBatchResult {
   bool Stopped = false;    // FrameDone asked to stop
 };
 
-// Draws every frame of the job into result (a black picture of the output
-// size to begin with) and writes it as "%08d.tga" (or as the job says).
-TBatchResult RenderFrames(const TBatchJob& job, TDib24& result);
+// Draws every frame of the request into result (a black picture of the
+// output size to begin with) on RunThreads(request.Threads) threads, and
+// writes it as the request's Output says.
+TBatchResult RenderFrames(const TRunRequest& request, TDib24& result, const TBatchHooks& hooks = {});
 
 }  // namespace quelvane

@@ -1,5 +1,7 @@
 #include "render/FrameGenerator.h"
 
+#include <new>
+
 namespace quelvane {
 
 TFrameGenerator::~TFrameGenerator() {
@@ -8,19 +10,30 @@ TFrameGenerator::~TFrameGenerator() {
 
 bool TFrameGenerator::StartGenerating(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
                                       std::int16_t from, std::int16_t to, std::int16_t kind) {
-  if (!start || !final || Running()) return false;
-  if (!ValidFrameRange(mesh, from, to)) return false;
+  return StartGenerating(MakeRunRequest(start, final, background, mesh, from, to, kind));
+}
+
+bool TFrameGenerator::StartGenerating(const TRunRequest& request) {
+  // The timer draws the project's own frames only.
+  if (!Startable(request) || Running() || !request.Timing.IsProjectTiming(request.Mesh->FrameCount())) return false;
   TDib* result = Host.ResultPicture();
   if (!result) return false;
-  if (!Renderer.Begin(*start, *final, *result, mesh, kind)) return false;
+  if (!Renderer.Begin(request, *result)) return false;
+  // The run keeps a copy of its own; copying the folder's name may need memory.
+  try {
+    Request.emplace(request);
+  } catch (const std::bad_alloc&) {
+    Renderer.End();
+    return false;
+  }
   ++RunNumber;
-  Mesh = &mesh;
-  Background = UsableBackground(background);
-  Mode_ = kind;
+  Mesh = request.Mesh;
+  Background = UsableBackground(request.Background);
+  Mode_ = request.Kind;
   Host.ChangeGenerating(+1);
   Host.SetTimer(GENERATOR_TIMER_ID, GENERATOR_INTERVAL_MS);
-  Frame_ = from;
-  LastFrame = to;
+  Frame_ = static_cast<std::int16_t>(request.From);
+  LastFrame = static_cast<std::int16_t>(request.To);
   Host.UpdateCaption(Mode_, Frame_);
   if (Background) CopyBackgroundIn();
   Triangle = Mesh->FirstTriangle();
@@ -41,9 +54,10 @@ void TFrameGenerator::WMTimer() {
     Host.InvalidateMeshRect(Triangle->Bounds(Frame_));
   } else {
     const unsigned run = RunNumber;
-    WriteFrame(Frame_, OutputDir, *Host.ResultPicture());
+    if (Request->Output.Files) WriteFrame(Frame_ + Request->NumberOffset, Request->Output, *Host.ResultPicture());
     // The write's message box runs its own loop: a stop, and maybe a new
-    // start, may have happened there. The new run goes on from its own start.
+    // start, may have happened there (WriteFrame has read the output it was
+    // given before). The new run goes on from its own start.
     if (run != RunNumber || !Running()) {
       InTick = false;
       return;
@@ -69,6 +83,7 @@ void TFrameGenerator::StopGenerating() {
   Host.UpdateCaption(Mode_, Frame_);
   Host.ChangeGenerating(-1);
   Renderer.End();
+  Request.reset();
   Triangle = nullptr;
 }
 

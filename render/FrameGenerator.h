@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "image/Dib.h"
@@ -11,6 +12,7 @@
 #include "render/FrameSteps.h"
 #include "render/Modes.h"
 #include "render/MorphRenderer.h"
+#include "render/RunRequest.h"
 
 namespace quelvane {
 
@@ -38,10 +40,12 @@ class TFrameGenerator {
   TFrameGenerator(const TFrameGenerator&) = delete;
   TFrameGenerator& operator=(const TFrameGenerator&) = delete;
 
-  // Starts a run over frames from .. to (0-based) as MODE_MORPH or MODE_WARP.
-  // Refused, with nothing changed, without a Start or Final picture, for a
-  // range outside 0 ≤ from ≤ to ≤ N − 1, while a run lives, or when the
-  // tables can't be made. Tells whether the run started.
+  // Starts a run of the request (its Threads unused: one step at a time).
+  // Refused, with nothing changed, when it is not Startable, while a run
+  // lives, or when the tables can't be made. Tells whether the run started.
+  bool StartGenerating(const TRunRequest& request);
+  // The same over frames from .. to (0-based) as MODE_MORPH or MODE_WARP,
+  // its frames written to the current directory as Targa files.
   bool StartGenerating(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
                        std::int16_t from, std::int16_t to, std::int16_t kind);
   // One step: draw the next triangle, or write the finished frame and move on.
@@ -51,14 +55,13 @@ class TFrameGenerator {
   bool Running() const { return Renderer.Ready(); }
   std::int16_t Frame() const { return Frame_; }
   std::int16_t Mode() const { return Mode_; }
-  // Where frames are written; empty for the current directory.
-  std::string OutputDir;
 
  private:
   void CopyBackgroundIn();
 
   TGeneratorHost& Host;
   TMorphRenderer Renderer;
+  std::optional<TRunRequest> Request;  // while a run lives
   TMorphMesh* Mesh = nullptr;
   const TDib* Background = nullptr;
   std::int16_t Mode_ = MODE_IDLE;

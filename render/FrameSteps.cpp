@@ -19,7 +19,7 @@ const TDib* UsableBackground(const TDib* background) {
 
 void CopyBackground(TDib& result, const TDib& background) { result.CopyResampled(background); }
 
-std::string FrameFileName(std::int16_t frame, const std::string& dir, const std::string& extension) {
+std::string FrameFileName(int frame, const std::string& dir, const std::string& extension) {
   char number[16];
   std::snprintf(number, sizeof number, "%08d.", frame);
   const std::string name = number + extension;
@@ -27,17 +27,17 @@ std::string FrameFileName(std::int16_t frame, const std::string& dir, const std:
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-bool WriteFrame(std::int16_t frame, const std::string& dir, const TDib& picture, TPictureFile* format,
-                const std::string& extension, const std::function<void(const std::string& path)>& writing) {
+bool WriteFrame(int frame, const TFrameOutput& output, const TDib& picture,
+                const std::function<void(const std::string& path)>& writing) {
   TTargaFile targa;
   try {
-    const std::string path = FrameFileName(frame, dir, extension);
+    const std::string path = FrameFileName(frame, output.Dir, output.Extension);
     if (writing) writing(path);
-    return (format ? *format : targa).Write(path, picture);
+    return (output.Format ? *output.Format : targa).Write(path, picture);
   } catch (const std::bad_alloc&) {
     // The formats tell of their own failures; this is one before the file
     // was begun, in naming it.
-    if (!format) MessageBox(MsgCantWriteTarga);
+    if (!output.Format) MessageBox(MsgCantWriteTarga);
     return false;
   }
 }

@@ -38,7 +38,7 @@ TDib24& TFrameWriter::Acquire() {
   return *Free[--FreeCount];
 }
 
-void TFrameWriter::Submit(TDib24& picture, std::int16_t frame) {
+void TFrameWriter::Submit(TDib24& picture, int frame) {
   {
     std::lock_guard<std::mutex> hold(Lock);
     Queue[(QueueFirst + QueueCount++) % Spares] = {&picture, frame};
@@ -54,10 +54,9 @@ void TFrameWriter::Finish() {
 void TFrameWriter::Work() {
   // Stand-ins for what the target leaves out, referred to rather than copied:
   // a copy could need memory.
-  static const std::string none, targa = "tga";
+  static const TFrameOutput targa;
   static const std::function<void(const std::string&)> noWriting;
-  const std::string& dir = Target.Dir ? *Target.Dir : none;
-  const std::string& extension = Target.Extension ? *Target.Extension : targa;
+  const TFrameOutput& output = Target.Output ? *Target.Output : targa;
   const auto& writing = Target.Writing ? *Target.Writing : noWriting;
   std::unique_lock<std::mutex> hold(Lock);
   for (;;) {
@@ -68,7 +67,7 @@ void TFrameWriter::Work() {
     --QueueCount;
     ++Writing;
     hold.unlock();
-    const bool ok = WriteFrame(next.Frame, dir, *next.Picture, Target.Format, extension, writing);
+    const bool ok = WriteFrame(next.Frame, output, *next.Picture, writing);
     if (Target.Written && *Target.Written) (*Target.Written)(ok);
     hold.lock();
     --Writing;

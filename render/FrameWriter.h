@@ -14,21 +14,19 @@
 #include <thread>
 
 #include "image/Dib.h"
-#include "image/PictureFile.h"
+#include "render/RunRequest.h"
 
 namespace quelvane {
 
 class TFrameWriter {
  public:
-  // Where and how the frames are written (see WriteFrame): dir and extension
-  // must outlive the writer; format null: Targa. Format objects hold no
-  // state, so the writer thread may use the caller's. Called on the writer
-  // thread: writing before each file is written, written after it with
-  // whether it was; both must outlive the writer too.
+  // Where and how the frames are written (see WriteFrame): the output must
+  // outlive the writer. Format objects hold no state, so the writer thread
+  // may use the caller's. Called on the writer thread: writing before each
+  // file is written, written after it with whether it was; both must outlive
+  // the writer too.
   struct TTarget {
-    const std::string* Dir = nullptr;
-    const std::string* Extension = nullptr;
-    TPictureFile* Format = nullptr;
+    const TFrameOutput* Output = nullptr;
     const std::function<void(const std::string& path)>* Writing = nullptr;
     const std::function<void(bool written)>* Written = nullptr;
   };
@@ -44,7 +42,7 @@ class TFrameWriter {
   // A spare picture to copy the next frame into, once one is free.
   TDib24& Acquire();
   // Queues the picture from Acquire to be written as frame's file.
-  void Submit(TDib24& picture, std::int16_t frame);
+  void Submit(TDib24& picture, int frame);
   // Returns once every queued frame has been written.
   void Finish();
 
@@ -58,7 +56,7 @@ class TFrameWriter {
   int FreeCount = 0;
   struct TQueued {
     TDib24* Picture;
-    std::int16_t Frame;
+    int Frame;
   };
   TQueued Queue[Spares] = {};  // a ring: at most every spare picture is queued
   int QueueFirst = 0, QueueCount = 0;

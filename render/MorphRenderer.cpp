@@ -106,7 +106,11 @@ float AreaOf(const TTriangleMap& m) {
 
 }  // namespace
 
-bool TMorphRenderer::Begin(const TDib& start, const TDib& final, TDib& output, TMorphMesh& mesh, std::int16_t mode) {
+bool TMorphRenderer::Begin(const TRunRequest& request, TDib& output) {
+  return Begin(*request.Start, *request.Final, output, *request.Mesh, request.Kind);
+}
+
+bool TMorphRenderer::Begin(const TDib& start, const TDib& final, TDib& output, TMorphMesh& mesh, std::int16_t kind) {
   End();
   if (start.IsEmpty() || final.IsEmpty() || output.IsEmpty()) return false;
   StartMap.Bind(start);
@@ -114,7 +118,7 @@ bool TMorphRenderer::Begin(const TDib& start, const TDib& final, TDib& output, T
   OutputMap.Bind(output);
   Output = &output;
   Mesh = &mesh;
-  Mode = mode;
+  Kind = kind;
   Spans.reset(new (std::nothrow) TSpanTable(OutputMap.Width, OutputMap.Height));
   Rows.reset(new (std::nothrow) TSpanRow[static_cast<std::size_t>(OutputMap.Height)]);
   if (!Spans || !Rows || !Spans->Allocated() || !StartPalette.Make(start) || !FinalPalette.Make(final)) {
@@ -187,7 +191,7 @@ void TMorphRenderer::DrawTraced(std::int16_t frame, const TTriangle& triangle, i
   k.K6 = Trunc32(static_cast<long double>(d) * sx / ldf);
 
   if (!Direct) {
-    if (Mode == MODE_MORPH) {
+    if (Kind == MODE_MORPH) {
       DrawRowsVirtual<true>(*this, k, *Output, rowBegin, rowEnd);
     } else {
       DrawRowsVirtual<false>(*this, k, *Output, rowBegin, rowEnd);
@@ -197,7 +201,7 @@ void TMorphRenderer::DrawTraced(std::int16_t frame, const TTriangle& triangle, i
   TSpan span;
   span.Start = StartSource;
   span.Final = FinalSource;
-  span.Morph = Mode == MODE_MORPH;
+  span.Morph = Kind == MODE_MORPH;
   span.W0 = k.W0;
   span.W1 = k.W1;
   const std::int16_t* minX = Spans->MinX.get();

@@ -11,6 +11,7 @@
 #include "image/Dib.h"
 #include "project/MorphMesh.h"
 #include "render/Modes.h"
+#include "render/RunRequest.h"
 #include "render/SpanKernel.h"
 #include "render/SpanTable.h"
 #include "render/TriangleMap.h"
@@ -21,7 +22,10 @@ class TMorphRenderer {
  public:
   // Binds the pictures and makes the per-run tables; false (and nothing
   // kept) when memory runs out.
-  bool Begin(const TDib& start, const TDib& final, TDib& output, TMorphMesh& mesh, std::int16_t mode);
+  bool Begin(const TDib& start, const TDib& final, TDib& output, TMorphMesh& mesh, std::int16_t kind);
+  // The same for a run's request (its Start, Final, Mesh and Kind), which
+  // Startable has passed.
+  bool Begin(const TRunRequest& request, TDib& output);
   void End();
   bool Ready() const { return Spans != nullptr; }
 
@@ -43,7 +47,7 @@ class TMorphRenderer {
   TTriangleMap FinalMap;
   TTriangleMap OutputMap;
   std::unique_ptr<TSpanTable> Spans;
-  std::int16_t Mode = MODE_MORPH;
+  std::int16_t Kind = MODE_MORPH;
   TMorphMesh* Mesh = nullptr;
   // The Final colour's weight (× 65536) for the frames drawn; below 0 (the
   // default): the frame's own place between the first and the last frame,

@@ -241,18 +241,9 @@ class EditTest : public QObject {
     QCOMPARE(f.Mesh->Serialize(), added);
   }
 
-  // The usual keys of the file and help commands.
-  void fileAndHelpCommandsHaveTheirUsualKeys() {
+  // Ctrl+O is File, Open's key (the menu test lists every command's keys).
+  void ctrlOOpensAProject() {
     test::Gui gui;
-    const struct {
-      int Command;
-      QKeySequence Key;
-    } keys[] = {{CM_FILEOPEN, QKeySequence(Qt::CTRL | Qt::Key_O)},
-                {CM_FILESAVE, QKeySequence(Qt::CTRL | Qt::Key_S)},
-                {CM_FILESAVEAS, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-                {CM_EXIT, QKeySequence(Qt::CTRL | Qt::Key_Q)},
-                {CM_HELPINDEX, QKeySequence(Qt::Key_F1)}};
-    for (const auto& k : keys) QCOMPARE(gui.Frame->MenuAction(k.Command)->shortcut(), k.Key);
     gui.Frame->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(gui.Frame));
     gui.NextFile = std::nullopt;  // the Open dialog is cancelled

@@ -66,7 +66,7 @@ void RunTicks(TMorphFrame& f) {
 bool OpenTheExample(TMorphFrame& f, const QString& out) {
   f.StartView->LoadPicture(Examples + "/start24.bmp");
   f.FinalView->LoadPicture(Examples + "/final24.bmp");
-  f.ResultView->OutputDir = out;
+  f.SetOutputFolder(out);
   return f.OpenProject(Examples + "/faces.mrf");
 }
 
@@ -283,7 +283,7 @@ class FastRenderTest : public QObject {
     TMorphFrame& f = *gui.Frame;
     f.StartView->LoadPicture(Examples + "/start24.bmp");
     f.FinalView->LoadPicture(Examples + "/final24.bmp");
-    f.ResultView->OutputDir = dir.filePath("no/such/folder");
+    f.SetOutputFolder(dir.filePath("no/such/folder"));
     gui.Answer = RenderAnswer("1", "2", MODE_MORPH);
     f.DispatchCommand(CM_RENDER);
     QVERIFY(WaitIdle(f));
@@ -298,7 +298,7 @@ class FastRenderTest : public QObject {
     QCOMPARE(f.OutputFolderName(), QDir::toNativeSeparators(QDir::currentPath()));
     f.DispatchCommand(CM_OUTPUTFOLDER);
     QCOMPARE(gui.DirectoriesOffered, QStringList{QDir::toNativeSeparators(QDir::currentPath())});
-    QVERIFY(f.ResultView->OutputDir.isEmpty());  // cancelled: unchanged
+    QVERIFY(f.OutputFolder().isEmpty());  // cancelled: unchanged
   }
 
   void drops_data() {

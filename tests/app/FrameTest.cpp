@@ -61,9 +61,15 @@ class FrameTest : public QObject {
     QTest::addColumn<QString>("popup");
     QTest::addColumn<QStringList>("items");
     QTest::newRow("File") << "&File"
-                          << QStringList{
-                                 "&New..=24329",       "&Open...=24330",      "&Save=24333", "Save &as...=24334", "-",
-                                 "Open Picture...=36", "Export &video...=40", "-",           "E&xit=24340"};
+                          << QStringList{"&New..=24329",
+                                         "&Open...=24330 Ctrl+O",
+                                         "&Save=24333 Ctrl+S",
+                                         "Save &as...=24334 Ctrl+Shift+S",
+                                         "-",
+                                         "Open Picture...=36",
+                                         "Export &video...=40",
+                                         "-",
+                                         "E&xit=24340 Ctrl+Q"};
     // Beyond the original, with its keys.
     QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo=60 Ctrl+Z", "&Redo=61 Ctrl+Shift+Z, Ctrl+Y"};
     QTest::newRow("Animator") << "&Animator"
@@ -73,7 +79,7 @@ class FrameTest : public QObject {
                                                         "Point &color...=20", "&Selected point color...=21",
                                                         "&Line color...=22",  "Output &folder...=201"};
     QTest::newRow("Window") << "&Window" << QStringList{"&Cascade=24337", "&Tile=24336", "Arrange &Icons=24335", "-"};
-    QTest::newRow("Help") << "&Help" << QStringList{"&Index...=35", "&About...=34"};
+    QTest::newRow("Help") << "&Help" << QStringList{"&Index...=35 F1", "&About...=34"};
   }
 
   void menuHasEveryItemWithItsCommand() {

@@ -92,5 +92,17 @@ TEST(SampledMesh, SamplingAWholeFrameCopiesThatFrame) {
   }
 }
 
+// A run makes its sampled mesh on a thread of its own while the user works:
+// the point size the user set must stay.
+TEST(SampledMesh, LeavesThePointSizeAlone) {
+  MeshBuilder b(4);
+  b.WholePicture();
+  TMorphMesh::PointSize = 7;
+  auto sampled = TSampledMesh::Create(*b.Mesh);
+  ASSERT_TRUE(sampled);
+  EXPECT_EQ(TMorphMesh::PointSize, 7);
+  TMorphMesh::PointSize = TMorphMesh::DefaultPointSize;
+}
+
 }  // namespace
 }  // namespace quelvane

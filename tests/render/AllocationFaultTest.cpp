@@ -74,28 +74,25 @@ class RenderStart : public ::testing::TestWithParam<bool> {
   std::vector<std::string> Frames(const TDib* background) {
     QuietHost host(24, 18);
     TFrameGenerator g(host);
-    g.OutputDir = Dir.Path.string();
-    EXPECT_TRUE(g.StartGenerating(Start.get(), Final.get(), background, *B.Mesh, 0, 2, MODE_MORPH));
+    EXPECT_TRUE(g.StartGenerating(Job(background)));
     while (g.Running()) g.WMTimer();
     std::vector<std::string> frames;
-    for (std::int16_t f = 0; f < 3; ++f) frames.push_back(test::ReadFile(FrameFileName(f, g.OutputDir)));
+    for (std::int16_t f = 0; f < 3; ++f) frames.push_back(test::ReadFile(FrameFileName(f, Dir.Path.string())));
     return frames;
   }
 
-  // The three frames as a batch job, with the bands on threads of their own
-  // and the files written on another.
-  TBatchJob Job(const TDib* background) const {
-    TBatchJob job;
-    job.Start = Start.get();
-    job.Final = Final.get();
-    job.Background = background;
-    job.Mesh = B.Mesh.get();
-    job.From = 0;
-    job.To = 2;
-    job.Threads = 3;
-    job.PixelsPerThread = 1;
-    job.OutputDir = Dir.Path.string();
-    return job;
+  // The three frames' request; as a batch job, with the bands on threads of
+  // their own and the files written on another.
+  TRunRequest Job(const TDib* background) const {
+    TRunRequest request = MakeRunRequest(Start.get(), Final.get(), background, *B.Mesh, 0, 2, MODE_MORPH);
+    request.Threads = 3;
+    request.Output.Dir = Dir.Path.string();
+    return request;
+  }
+  static TBatchHooks Bands() {
+    TBatchHooks hooks;
+    hooks.PixelsPerThread = 1;
+    return hooks;
   }
 
   // A fresh frame directory and message count for the next attempt.
@@ -131,10 +128,10 @@ TEST_P(RenderStart, OfTheGeneratorHappensWholeOrNotAtAll) {
     Fresh(sink);
     QuietHost host(24, 18);
     TFrameGenerator g(host);
-    g.OutputDir = Dir.Path.string();
+    const TRunRequest request = Job(background);
     bool started = false;
     const Outcome o = WithAllocationFailing(n, [&] {
-      started = g.StartGenerating(Start.get(), Final.get(), background, *B.Mesh, 0, 2, MODE_MORPH);
+      started = g.StartGenerating(request);
       while (g.Running()) g.WMTimer();
     });
     ExpectCleanRun(n, o, started, want, sink.Shown);
@@ -156,9 +153,10 @@ TEST_P(RenderStart, OfABatchRunWritesOrReportsEveryFrame) {
   for (long n = 1;; ++n) {
     Fresh(sink);
     TDib24 result(24, 18);
-    TBatchJob job = Job(background);
+    const TRunRequest job = Job(background);
+    const TBatchHooks hooks = Bands();
     TBatchResult r;
-    const Outcome o = WithAllocationFailing(n, [&] { r = RenderFrames(job, result); });
+    const Outcome o = WithAllocationFailing(n, [&] { r = RenderFrames(job, result, hooks); });
     ExpectCleanRun(n, o, r.Started, want, sink.Shown);
     if (r.Started) {
       EXPECT_EQ(r.FramesWritten + r.FramesFailed, 3) << "allocation " << n;
@@ -180,17 +178,18 @@ TEST_P(RenderStart, OfARunOnAThreadOfItsOwnHappensWholeOrNotAtAll) {
   TDib24 shown(24, 18);
   for (long n = 1;; ++n) {
     Fresh(sink);
-    TBatchJob job = Job(background);
+    TRunRequest job = Job(background);
+    TBatchHooks hooks = Bands();
     bool started = false;
     TBatchResult r;
     const Outcome o = WithAllocationFailing(n, [&] {
       TBackgroundRender run;
       std::atomic<bool> finished{false};
       run.Finished = [&finished] { finished = true; };
-      started = run.Start(std::move(job), picture);  // a copy would be the caller's allocation
+      started = run.Start(std::move(job), picture, std::move(hooks));  // a copy would be the caller's allocation
       if (!started) return;
       // The window's side: every frame taken until the run has ended.
-      for (std::int16_t f;;) {
+      for (int f;;) {
         const bool ended = finished.load();
         if (run.TakeFrame(shown, f)) continue;
         if (ended) break;

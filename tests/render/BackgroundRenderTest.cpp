@@ -51,8 +51,8 @@ class BackgroundRenderTest : public ::testing::Test {
     std::filesystem::create_directories(dir / "run");
   }
 
-  TBatchJob Job(const TDib* backdrop, std::int16_t kind) const {
-    TBatchJob job;
+  TRunRequest Job(const TDib* backdrop, std::int16_t kind) const {
+    TRunRequest job;
     job.Start = start.get();
     job.Final = final.get();
     job.Background = backdrop;
@@ -61,7 +61,7 @@ class BackgroundRenderTest : public ::testing::Test {
     job.To = 5;
     job.Kind = kind;
     job.Threads = 3;
-    job.OutputDir = dir / "run";
+    job.Output.Dir = dir / "run";
     return job;
   }
 
@@ -71,9 +71,9 @@ class BackgroundRenderTest : public ::testing::Test {
     std::vector<std::int16_t> frames;
     for (;;) {
       const bool ended = finished.load();
-      std::int16_t f = -1;
+      int f = -1;
       if (run.TakeFrame(shown, f)) {
-        frames.push_back(f);
+        frames.push_back(static_cast<std::int16_t>(f));
         if (pictures) pictures->push_back(TargaBytes(shown));
       } else if (ended) {
         return frames;
@@ -96,8 +96,9 @@ TEST_F(BackgroundRenderTest, ShowsEveryFrameAsWrittenAndWritesTheGeneratorsFiles
     for (std::int16_t kind : {MODE_MORPH, MODE_WARP}) {
       PlainHost host(Gradient(W, H, 17));
       TFrameGenerator g(host);
-      g.OutputDir = dir / "gen";
-      ASSERT_TRUE(g.StartGenerating(start.get(), final.get(), bg, *b.Mesh, 1, 5, kind));
+      TRunRequest generated = Job(bg, kind);
+      generated.Output.Dir = dir / "gen";
+      ASSERT_TRUE(g.StartGenerating(generated));
       while (g.Running()) g.WMTimer();
 
       TBackgroundRender run;
@@ -130,7 +131,7 @@ TEST_F(BackgroundRenderTest, StopEndsTheRunAfterTheFrameBeingDrawn) {
   run.Finished = [&] { finished = true; };
   ASSERT_TRUE(run.Start(Job(nullptr, MODE_MORPH), TDib24(W, H)));
   TDib24 shown(W, H);
-  std::int16_t f = -1;
+  int f = -1;
   while (!run.TakeFrame(shown, f)) std::this_thread::yield();
   EXPECT_EQ(f, 1);
   run.Stop();

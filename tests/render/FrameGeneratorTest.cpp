@@ -45,27 +45,30 @@ class RecordingHost : public TGeneratorHost {
   int MeshRects = 0, WholeRepaints = 0, Generating = 0;
 };
 
-// A batch job over frames from .. to of mesh into dir.
-TBatchJob Job(const TDib& start, const TDib& final, TMorphMesh& mesh, std::int16_t from, std::int16_t to,
-              const std::string& dir) {
-  TBatchJob job;
-  job.Start = &start;
-  job.Final = &final;
-  job.Mesh = &mesh;
-  job.From = from;
-  job.To = to;
-  job.OutputDir = dir;
-  return job;
+// A morph over frames from .. to of mesh into dir, on one thread.
+TRunRequest Job(const TDib& start, const TDib& final, TMorphMesh& mesh, std::int16_t from, std::int16_t to,
+                const std::string& dir) {
+  TRunRequest request = MakeRunRequest(&start, &final, nullptr, mesh, from, to, MODE_MORPH);
+  request.Output.Dir = dir;
+  request.Threads = 1;
+  return request;
 }
 
 class Generator : public ::testing::Test {
  protected:
   void SetUp() override {
-    G.OutputDir = Dir.Path.string();
+    OutDir = Dir.Path.string();
     B.WholePicture();
   }
+  // A run's request, its frames written to OutDir.
+  TRunRequest Request(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh, std::int16_t from,
+                      std::int16_t to, std::int16_t kind) const {
+    TRunRequest request = MakeRunRequest(start, final, background, mesh, from, to, kind);
+    request.Output.Dir = OutDir;
+    return request;
+  }
   bool StartRun(std::int16_t from, std::int16_t to, const TDib* background = nullptr, std::int16_t kind = MODE_MORPH) {
-    return G.StartGenerating(Start.get(), Final.get(), background, *B.Mesh, from, to, kind);
+    return G.StartGenerating(Request(Start.get(), Final.get(), background, *B.Mesh, from, to, kind));
   }
   // Ticks until the run ends; the number of ticks.
   int RunToEnd() {
@@ -84,6 +87,7 @@ class Generator : public ::testing::Test {
   }
 
   TempDir Dir;
+  std::string OutDir;
   MeshBuilder B{4};
   std::unique_ptr<TDib24> Start = Gradient(16, 16, 10);
   std::unique_ptr<TDib24> Final = Solid(16, 16, TRgb{200, 200, 200});
@@ -132,7 +136,7 @@ TEST_F(Generator, OneFrameRunStopsByItselfAndNamesTheFileByFrame) {
 
 TEST_F(Generator, WithoutTrianglesEveryTickWritesAFrame) {
   MeshBuilder empty(30);
-  ASSERT_TRUE(G.StartGenerating(Start.get(), Final.get(), nullptr, *empty.Mesh, 0, 29, MODE_MORPH));
+  ASSERT_TRUE(G.StartGenerating(Request(Start.get(), Final.get(), nullptr, *empty.Mesh, 0, 29, MODE_MORPH)));
   EXPECT_EQ(RunToEnd(), 30);
   const auto files = Files();
   ASSERT_EQ(files.size(), 30u);
@@ -141,8 +145,8 @@ TEST_F(Generator, WithoutTrianglesEveryTickWritesAFrame) {
 }
 
 TEST_F(Generator, RefusedStartsChangeNothing) {
-  EXPECT_FALSE(G.StartGenerating(Start.get(), nullptr, nullptr, *B.Mesh, 0, 1, MODE_WARP));
-  EXPECT_FALSE(G.StartGenerating(nullptr, Final.get(), nullptr, *B.Mesh, 0, 1, MODE_MORPH));
+  EXPECT_FALSE(G.StartGenerating(Request(Start.get(), nullptr, nullptr, *B.Mesh, 0, 1, MODE_WARP)));
+  EXPECT_FALSE(G.StartGenerating(Request(nullptr, Final.get(), nullptr, *B.Mesh, 0, 1, MODE_MORPH)));
   EXPECT_FALSE(StartRun(-1, 2));
   EXPECT_FALSE(StartRun(2, 1));
   EXPECT_FALSE(StartRun(0, 4));
@@ -177,7 +181,7 @@ TEST_F(Generator, ABackgroundStartsEveryFrameAndWithoutOneFramesDrawOver) {
   MeshBuilder small(3);
   small.Triangle(small.Point(0, 0), small.Point(4096, 0), small.Point(0, 4096));
   auto background = Solid(8, 8, TRgb{1, 2, 3});
-  ASSERT_TRUE(G.StartGenerating(Start.get(), Final.get(), background.get(), *small.Mesh, 0, 1, MODE_MORPH));
+  ASSERT_TRUE(G.StartGenerating(Request(Start.get(), Final.get(), background.get(), *small.Mesh, 0, 1, MODE_MORPH)));
   EXPECT_EQ(Host.WholeRepaints, 1);
   EXPECT_EQ(Host.Result->ReadPixel(31, 0), (TRgb{1, 2, 3}));
   RunToEnd();
@@ -187,7 +191,7 @@ TEST_F(Generator, ABackgroundStartsEveryFrameAndWithoutOneFramesDrawOver) {
 
   // Without a background, pixels no triangle covers keep the earlier frame.
   Host.Result->WritePixel(31, 0, TRgb{9, 9, 9});
-  ASSERT_TRUE(G.StartGenerating(Start.get(), Final.get(), nullptr, *small.Mesh, 0, 0, MODE_MORPH));
+  ASSERT_TRUE(G.StartGenerating(Request(Start.get(), Final.get(), nullptr, *small.Mesh, 0, 0, MODE_MORPH)));
   RunToEnd();
   EXPECT_EQ(Host.Result->ReadPixel(31, 0), (TRgb{9, 9, 9}));
 }
@@ -203,7 +207,7 @@ TEST_F(Generator, ANewOutputSizeIsTakenAtTheNextStart) {
 
 TEST_F(Generator, AFrameThatCantBeWrittenIsLostAndTheRunGoesOn) {
   test::CollectingSink sink;
-  G.OutputDir = (Dir / "missing");
+  OutDir = (Dir / "missing");
   ASSERT_TRUE(StartRun(0, 1));
   EXPECT_EQ(RunToEnd(), 6);
   EXPECT_EQ(sink.Texts, (std::vector<std::string>{"Can't write Targa file", "Can't write Targa file"}));
@@ -227,7 +231,7 @@ class ReentrantSink : public TMessageSink {
 };
 
 TEST_F(Generator, TicksAndStopsInsideTheWriteMessageAreSafe) {
-  G.OutputDir = (Dir / "missing");
+  OutDir = (Dir / "missing");
   {
     ReentrantSink sink(G, false);
     ASSERT_TRUE(StartRun(0, 1));
@@ -260,10 +264,10 @@ class RestartingSink : public TMessageSink {
 };
 
 TEST_F(Generator, ARunRestartedInsideTheWriteMessageWritesAllItsFrames) {
-  G.OutputDir = (Dir / "missing");
+  OutDir = (Dir / "missing");
   RestartingSink sink([&] {
     G.StopGenerating();
-    G.OutputDir = Dir.Path.string();
+    OutDir = Dir.Path.string();
     ASSERT_TRUE(StartRun(1, 3));
   });
   ASSERT_TRUE(StartRun(0, 3));
@@ -275,7 +279,7 @@ TEST_F(Generator, ARunRestartedInsideTheWriteMessageWritesAllItsFrames) {
   // The same frames as a run of their own.
   TempDir fresh;
   TDib24 result(32, 20);
-  const TBatchJob job = Job(*Start, *Final, *B.Mesh, 1, 3, fresh.Path.string());
+  const TRunRequest job = Job(*Start, *Final, *B.Mesh, 1, 3, fresh.Path.string());
   ASSERT_EQ(RenderFrames(job, result).FramesWritten, 3);
   for (std::int16_t f = 1; f <= 3; ++f)
     EXPECT_EQ(test::ReadFile(FrameFileName(f, Dir.Path.string())),
@@ -302,11 +306,12 @@ TEST(BatchRenderer, ReportsAFailedFrameInOrderAndWritesTheRest) {
     TMessageSink* Previous;
   } sink(events);
   TDib24 result(50, 40);
-  TBatchJob job = Job(*start, *final, *b.Mesh, 0, 4, dir.Path.string());
+  TRunRequest job = Job(*start, *final, *b.Mesh, 0, 4, dir.Path.string());
   job.Threads = 4;
-  job.WritingFile = [&](const std::string& path) { events.push_back(std::filesystem::path(path).filename()); };
-  job.Progress = [&](int done, int) { events.push_back(std::to_string(done)); };
-  const TBatchResult r = RenderFrames(job, result);
+  TBatchHooks hooks;
+  hooks.WritingFile = [&](const std::string& path) { events.push_back(std::filesystem::path(path).filename()); };
+  hooks.Progress = [&](int done, int) { events.push_back(std::to_string(done)); };
+  const TBatchResult r = RenderFrames(job, result, hooks);
   EXPECT_EQ(r.FramesWritten, 4);
   EXPECT_EQ(r.FramesFailed, 1);
   EXPECT_EQ(events,
@@ -346,30 +351,33 @@ TEST(BatchRenderer, MatchesTheGeneratorForEveryThreadCount) {
       RecordingHost host;
       host.Result = std::make_unique<TDib24>(97, 61);
       TFrameGenerator g(host);
-      g.OutputDir = (dir / "gen");
-      std::filesystem::create_directories(g.OutputDir);
-      ASSERT_TRUE(g.StartGenerating(start.get(), final.get(), bg, *mesh, 1, 5, MODE_MORPH));
+      TRunRequest generated = MakeRunRequest(start.get(), final.get(), bg, *mesh, 1, 5, MODE_MORPH);
+      generated.Output.Dir = dir / "gen";
+      std::filesystem::create_directories(generated.Output.Dir);
+      ASSERT_TRUE(g.StartGenerating(generated));
       while (g.Running()) g.WMTimer();
 
       for (int threads : {1, 3, 16}) {
         TDib24 result(97, 61);
-        TBatchJob job = Job(*start, *final, *mesh, 1, 5, dir / ("batch" + std::to_string(threads)));
+        TRunRequest job = Job(*start, *final, *mesh, 1, 5, dir / ("batch" + std::to_string(threads)));
         job.Background = bg;
         job.Threads = threads;
-        job.PixelsPerThread = 1;  // bands even in so small a picture
-        std::filesystem::create_directories(job.OutputDir);
+        TBatchHooks hooks;
+        hooks.PixelsPerThread = 1;  // bands even in so small a picture
+        std::filesystem::create_directories(job.Output.Dir);
         int progress = 0;
-        job.Progress = [&](int done, int total) {
+        hooks.Progress = [&](int done, int total) {
           EXPECT_EQ(total, 5);
           progress = done;
         };
-        const TBatchResult r = RenderFrames(job, result);
+        const TBatchResult r = RenderFrames(job, result, hooks);
         EXPECT_TRUE(r.Started);
         EXPECT_EQ(r.DrawingThreads, threads == 1 ? 1 : threads - 1);
         EXPECT_EQ(r.FramesWritten, 5);
         EXPECT_EQ(progress, 5);
         for (std::int16_t f = 1; f <= 5; ++f)
-          ASSERT_EQ(test::ReadFile(FrameFileName(f, job.OutputDir)), test::ReadFile(FrameFileName(f, g.OutputDir)))
+          ASSERT_EQ(test::ReadFile(FrameFileName(f, job.Output.Dir)),
+                    test::ReadFile(FrameFileName(f, generated.Output.Dir)))
               << "frame " << f << ", " << threads << " threads";
       }
     }
@@ -385,18 +393,19 @@ TEST(BatchRenderer, HandsOverEachFrameInOrderAndStopsWhenAsked) {
   auto final = Gradient(70, 20, 200);
   TempDir dir;
   TDib24 result(80, 50);
-  TBatchJob job = Job(*start, *final, *b.Mesh, 0, 5, dir.Path.string());
+  TRunRequest job = Job(*start, *final, *b.Mesh, 0, 5, dir.Path.string());
   job.Threads = 4;
-  job.PixelsPerThread = 1;
+  TBatchHooks hooks;
+  hooks.PixelsPerThread = 1;
   std::vector<std::string> handed;
-  job.FrameDone = [&](const TDib24& frame) {
+  hooks.FrameDone = [&](const TDib24& frame) {
     std::string bytes;
     for (int y = 0; y < frame.Height(); ++y)
       bytes.append(reinterpret_cast<const char*>(frame.Row(y)), 3 * static_cast<std::size_t>(frame.Width()));
     handed.push_back(bytes);
     return handed.size() < 3;
   };
-  const TBatchResult r = RenderFrames(job, result);
+  const TBatchResult r = RenderFrames(job, result, hooks);
   EXPECT_TRUE(r.Stopped);
   EXPECT_EQ(r.FramesWritten, 3);
   ASSERT_EQ(handed.size(), 3u);

@@ -71,13 +71,13 @@ TEST(LargePicture, A4096By4096BitmapRendersAsStartAndAsOutput) {
   b.WholePicture();
   TempDir dir;
   auto warp = [&](TDib24& result) {
-    TBatchJob job;
+    TRunRequest job;
     job.Start = start.get();
     job.Final = start.get();
     job.Mesh = b.Mesh.get();
     job.Kind = MODE_WARP;
     job.Threads = 2;
-    job.OutputDir = dir.Path.string();
+    job.Output.Dir = dir.Path.string();
     const TBatchResult r = RenderFrames(job, result);
     EXPECT_EQ(r.FramesWritten, 1);
   };
@@ -143,7 +143,7 @@ TEST_P(TinyPicture, RendersAsItsRoleSays) {
   if (c.Triangle) Covering(b);
   TempDir dir;
   TDib24 result(c.OutW, c.OutH);
-  TBatchJob job;
+  TRunRequest job;
   job.Start = start.get();
   job.Final = final.get();
   job.Background = background.get();
@@ -151,7 +151,7 @@ TEST_P(TinyPicture, RendersAsItsRoleSays) {
   job.From = job.To = c.Frame;
   job.Kind = c.Mode;
   job.Threads = 3;
-  job.OutputDir = dir.Path.string();
+  job.Output.Dir = dir.Path.string();
   ASSERT_EQ(RenderFrames(job, result).FramesWritten, 1);
 
   const std::string frame = test::ReadFile(FrameFileName(c.Frame, dir.Path.string()));

@@ -33,16 +33,11 @@ class WriteFaults : public ::testing::Test {
  protected:
   WriteFaults() { B.Random(6, 6, 9); }
 
-  TBatchJob Job(const std::string& dir) {
-    TBatchJob job;
-    job.Start = Start.get();
-    job.Final = Final.get();
-    job.Mesh = B.Mesh.get();
-    job.From = 0;
-    job.To = 3;
-    job.Threads = 2;
-    job.OutputDir = dir;
-    return job;
+  TRunRequest Job(const std::string& dir, std::int16_t kind = MODE_MORPH) {
+    TRunRequest request = MakeRunRequest(Start.get(), Final.get(), nullptr, *B.Mesh, 0, 3, kind);
+    request.Threads = 2;
+    request.Output.Dir = dir;
+    return request;
   }
   std::vector<std::string> Names(const std::string& dir) const {
     std::vector<std::string> names;
@@ -75,15 +70,16 @@ TEST_F(WriteFaults, ABatchFrameFailingAtAnyByteIsLostAndTheRunGoesOn) {
     const std::string dir = Dir / ("full-at-" + std::to_string(limit));
     std::filesystem::create_directories(dir);
     test::CollectingSink sink;
-    TBatchJob job = Job(dir);
+    const TRunRequest job = Job(dir);
     // The disk is full only while frame 2 is written.
     std::optional<test::FileSizeLimit> full;
-    job.WritingFile = [&](const std::string& path) {
+    TBatchHooks hooks;
+    hooks.WritingFile = [&](const std::string& path) {
       full.reset();
       if (path == FrameFileName(2, dir)) full.emplace(limit);
     };
     TDib24 result(W, H);
-    const TBatchResult r = RenderFrames(job, result);
+    const TBatchResult r = RenderFrames(job, result, hooks);
     full.reset();
     EXPECT_EQ(r.FramesWritten, 3) << limit;
     EXPECT_EQ(r.FramesFailed, 1) << limit;
@@ -101,8 +97,7 @@ TEST_F(WriteFaults, AGeneratorFrameFailingAtAnyByteIsLostAndTheRunGoesOn) {
     test::CollectingSink sink;
     QuietHost host(W, H);
     TFrameGenerator g(host);
-    g.OutputDir = dir;
-    ASSERT_TRUE(g.StartGenerating(Start.get(), Final.get(), nullptr, *B.Mesh, 0, 3, MODE_MORPH));
+    ASSERT_TRUE(g.StartGenerating(Job(dir)));
     // Each frame is one tick per triangle and one that writes it.
     const int perFrame = B.Mesh->TriangleCount() + 1;
     for (int tick = 0; g.Running(); ++tick) {
@@ -121,14 +116,14 @@ TEST_F(WriteFaults, ABatchRunWhoseDirectoryDisappearsReportsEveryLaterFrame) {
   const std::string dir = Dir / "frames";
   std::filesystem::create_directories(dir);
   test::CollectingSink sink;
-  TBatchJob job = Job(dir);
-  job.WritingFile = [&](const std::string& path) {
+  TBatchHooks hooks;
+  hooks.WritingFile = [&](const std::string& path) {
     if (path == FrameFileName(1, dir)) std::filesystem::remove_all(dir);
   };
   int progress = 0;
-  job.Progress = [&](int done, int) { progress = done; };
+  hooks.Progress = [&](int done, int) { progress = done; };
   TDib24 result(W, H);
-  const TBatchResult r = RenderFrames(job, result);
+  const TBatchResult r = RenderFrames(Job(dir), result, hooks);
   EXPECT_TRUE(r.Started);
   EXPECT_EQ(r.FramesWritten, 1);
   EXPECT_EQ(r.FramesFailed, 3);
@@ -143,8 +138,7 @@ TEST_F(WriteFaults, AGeneratorRunWhoseDirectoryDisappearsEndsCleanly) {
   test::CollectingSink sink;
   QuietHost host(W, H);
   TFrameGenerator g(host);
-  g.OutputDir = dir;
-  ASSERT_TRUE(g.StartGenerating(Start.get(), Final.get(), nullptr, *B.Mesh, 0, 3, MODE_WARP));
+  ASSERT_TRUE(g.StartGenerating(Job(dir, MODE_WARP)));
   const int perFrame = B.Mesh->TriangleCount() + 1;
   int ticks = 0;
   for (; g.Running() && ticks < 1000; ++ticks) {
@@ -160,7 +154,9 @@ TEST_F(WriteFaults, AGeneratorRunWhoseDirectoryDisappearsEndsCleanly) {
   EXPECT_FALSE(std::filesystem::exists(dir));
   // The next run, into a directory that is there, writes again.
   std::filesystem::create_directories(dir);
-  ASSERT_TRUE(g.StartGenerating(Start.get(), Final.get(), nullptr, *B.Mesh, 1, 1, MODE_WARP));
+  TRunRequest one = Job(dir, MODE_WARP);
+  one.From = one.To = 1;
+  ASSERT_TRUE(g.StartGenerating(one));
   while (g.Running()) g.WMTimer();
   EXPECT_EQ(Names(dir), std::vector<std::string>{"00000001.tga"});
 }

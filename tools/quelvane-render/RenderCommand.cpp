@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "cli/Arguments.h"
@@ -57,7 +56,8 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   app.add_option("-s,--start", o.Start, "Start picture (Windows bitmap, PNG, JPEG or WebP), required")->required();
   app.add_option("-f,--final", o.Final, "Final picture, required")->required();
   app.add_option("-b,--background", o.Background, "Background picture");
-  app.add_flag("--warp", o.Warp, "warp from the Start picture only (default: morph)");
+  app.add_flag_callback(
+      "--warp", [&o] { o.Kind = MODE_WARP; }, "warp from the Start picture only (default: morph)");
   app.add_option("--from", o.From, "first frame, counted from 1 (default 1)")->check(CLI::PositiveNumber);
   app.add_option("--to", o.To, "last frame, counted from 1 (default N)")->check(CLI::PositiveNumber);
   app.add_option("--size", size, "output resolution WxH (default " + size + ")");
@@ -156,23 +156,19 @@ int TRenderCommand::Run() {
   TTargaFile targa;
   TPngFile png;
   TBmpFile bmp;
-  TBatchJob job;
-  job.Start = start.get();
-  job.Final = final.get();
-  job.Background = background.get();
-  job.Mesh = mesh.get();
-  job.From = static_cast<std::int16_t>(from - 1);
-  job.To = static_cast<std::int16_t>(to - 1);
-  job.Kind = Options.Warp ? MODE_WARP : MODE_MORPH;
-  job.Threads = Options.Threads ? Options.Threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  job.OutputDir = Options.OutputDir;
-  job.WriteFrameFiles = !Options.NoFrames;
-  job.FrameExtension = Options.FrameFormat;
-  job.FrameFile = Options.FrameFormat == "png"   ? static_cast<TPictureFile*>(&png)
-                  : Options.FrameFormat == "bmp" ? static_cast<TPictureFile*>(&bmp)
-                                                 : &targa;
+  TRunRequest request =
+      MakeRunRequest(start.get(), final.get(), background.get(), *mesh, static_cast<std::int16_t>(from - 1),
+                     static_cast<std::int16_t>(to - 1), Options.Kind);
+  request.Threads = Options.Threads;
+  request.Output.Dir = Options.OutputDir;
+  request.Output.Files = !Options.NoFrames;
+  request.Output.Extension = Options.FrameFormat;
+  request.Output.Format = Options.FrameFormat == "png"   ? static_cast<TPictureFile*>(&png)
+                          : Options.FrameFormat == "bmp" ? static_cast<TPictureFile*>(&bmp)
+                                                         : &targa;
+  TBatchHooks hooks;
   if (video) {
-    job.FrameDone = [&](const TDib24& frame) {
+    hooks.FrameDone = [&](const TDib24& frame) {
       const int index = frameIndex++;
       if (Options.PingPong && index > 0 && index < frameCount - 1) {
         auto copy = std::make_unique<TDib24>(frame.Width(), frame.Height());
@@ -184,9 +180,9 @@ int TRenderCommand::Run() {
     };
   }
   TProgressBar progress(std::cerr, !Options.Quiet && TProgressBar::IsTerminal(2));
-  job.Progress = [&](int done, int total) { progress.Update(done, total); };
-  job.WritingFile = [&](const std::string& path) { sink.Subject = path; };
-  const TBatchResult r = RenderFrames(job, result);
+  hooks.Progress = [&](int done, int total) { progress.Update(done, total); };
+  hooks.WritingFile = [&](const std::string& path) { sink.Subject = path; };
+  const TBatchResult r = RenderFrames(request, result, hooks);
   progress.Finish();
   if (!r.Started) return Fail(Options.Project, "the frames could not be set up (not enough memory)");
   if (video) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Units.h"
+#include "render/Modes.h"
 
 namespace quelvane {
 
@@ -15,9 +16,9 @@ struct TRenderOptions {
   std::string Start;
   std::string Final;
   std::string Background;
-  bool Warp = false;
-  int From = 0;  // counted from 1; 0: the first frame
-  int To = 0;    // counted from 1; 0: the last frame
+  std::int16_t Kind = MODE_MORPH;  // --warp: MODE_WARP
+  int From = 0;                    // counted from 1; 0: the first frame
+  int To = 0;                      // counted from 1; 0: the last frame
   int Width = DEFAULT_OUTPUT_WIDTH;
   int Height = DEFAULT_OUTPUT_HEIGHT;
   std::string OutputDir;

@@ -1,0 +1,41 @@
+#include "render/RunRequest.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "render/FrameSteps.h"
+
+namespace quelvane {
+
+TRunRequest MakeRunRequest(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
+                           std::int16_t from, std::int16_t to, std::int16_t kind) {
+  TRunRequest request;
+  request.Start = start;
+  request.Final = final;
+  request.Background = background;
+  request.Mesh = &mesh;
+  request.From = from;
+  request.To = to;
+  request.Kind = kind;
+  return request;
+}
+
+int OutputFrames(const TRunRequest& request) {
+  return request.Mesh ? request.Timing.FramesFor(request.Mesh->FrameCount()) : 0;
+}
+
+bool Startable(const TRunRequest& request) {
+  if (!request.Start || !request.Final || !request.Mesh || (request.Kind != MODE_MORPH && request.Kind != MODE_WARP))
+    return false;
+  const int frames = OutputFrames(request);
+  const bool ownFrames = frames == request.Mesh->FrameCount();
+  if (!ownFrames && (frames < TTiming::MinFrames || frames > TTiming::MaxFrames)) return false;
+  return request.From >= 0 && request.From <= request.To && request.To <= frames - 1 && request.NumberOffset >= 0;
+}
+
+int RunThreads(int requested) {
+  if (requested > 0) return requested;
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace quelvane

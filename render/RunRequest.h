@@ -1,0 +1,68 @@
+// Everything one run needs, whichever way it is drawn: the desktop
+// program's timer, its rendered run on every core, or the batch renderer.
+// Each program fills one in from its own settings and hands it down whole;
+// a new run option is one field here plus the code that reads it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "image/Dib.h"
+#include "image/PictureFile.h"
+#include "project/MorphMesh.h"
+#include "render/Modes.h"
+#include "render/Timing.h"
+
+namespace quelvane {
+
+// Where and how the frame files are written: "%08d." and the extension, in
+// the folder (the current directory when empty), through the format (Targa
+// files when null; not owned, and holding no state it may be used from the
+// thread that writes the files).
+struct TFrameOutput {
+  std::string Dir;
+  std::string Extension = "tga";
+  TPictureFile* Format = nullptr;
+  bool Files = true;  // false: draw only (a video, or timing the drawing alone)
+};
+
+struct TRunRequest {
+  // Not owned; they must outlive the run and stay unchanged while it lives.
+  const TDib* Start = nullptr;
+  const TDib* Final = nullptr;
+  const TDib* Background = nullptr;  // none or empty: no background
+  TMorphMesh* Mesh = nullptr;
+  // Output frames, 0-based, both included: 0 ≤ From ≤ To ≤ M − 1, where M
+  // is the timing's amount of frames (the project's N unless it says else).
+  int From = 0;
+  int To = 0;
+  std::int16_t Kind = MODE_MORPH;  // or MODE_WARP
+  TFrameOutput Output;
+  int Threads = 0;  // for the runs drawn at once; 0: every core (RunThreads)
+  // How many output frames the project's frames become and how their time
+  // passes; the project's own frames by default. The timer-driven generator
+  // takes only those.
+  TTiming Timing;
+  // Added to every frame's number in its file name: a leg of a sequence
+  // numbers its frames on from the legs before it.
+  int NumberOffset = 0;
+};
+
+// The request as StartGenerating(start, final, background, mesh, from, to,
+// kind) names it, with the other fields as they come.
+TRunRequest MakeRunRequest(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
+                           std::int16_t from, std::int16_t to, std::int16_t kind);
+
+// Whether a run of the request can start: a Start and a Final picture, a
+// mesh, an amount of output frames that is the project's own or 2 .. 100000,
+// a range inside them and a kind that draws.
+bool Startable(const TRunRequest& request);
+
+// M, the request's output frames.
+int OutputFrames(const TRunRequest& request);
+
+// The threads a run asks for: requested, or every core for 0 (at least one).
+// The one place that asks the system how many cores there are.
+int RunThreads(int requested);
+
+}  // namespace quelvane
