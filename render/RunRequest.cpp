@@ -25,7 +25,8 @@ int OutputFrames(const TRunRequest& request) {
 }
 
 bool Startable(const TRunRequest& request) {
-  if (!request.Start || !request.Final || !request.Mesh || (request.Kind != MODE_MORPH && request.Kind != MODE_WARP))
+  if (!request.Start || !request.Final || !request.Mesh || (request.Kind != MODE_MORPH && request.Kind != MODE_WARP) ||
+      request.Timing.Frames < 0)
     return false;
   const int frames = OutputFrames(request);
   const bool ownFrames = frames == request.Mesh->FrameCount();

@@ -1,9 +1,11 @@
 #include "tools/quelvane-render/RenderCommand.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "cli/Arguments.h"
@@ -15,6 +17,7 @@
 #include "render/BatchRenderer.h"
 #include "render/TargaFile.h"
 #include "tools/quelvane-render/ProgressBar.h"
+#include "tools/quelvane-render/Sequence.h"
 #include "video/VideoWriter.h"
 
 namespace quelvane {
@@ -52,10 +55,10 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   AddVersionFlag(app);
   TRenderOptions& o = Options;
   std::string size = std::to_string(DEFAULT_OUTPUT_WIDTH) + "x" + std::to_string(DEFAULT_OUTPUT_HEIGHT);
-  app.add_option("PROJECT.mrf", o.Project, "the project file")->required();
-  app.add_option("-s,--start", o.Start, "Start picture (Windows bitmap, PNG, JPEG or WebP), required")->required();
-  app.add_option("-f,--final", o.Final, "Final picture, required")->required();
-  app.add_option("-b,--background", o.Background, "Background picture");
+  auto* project = app.add_option("PROJECT.mrf", o.Project, "the project file, required without --sequence");
+  auto* start = app.add_option("-s,--start", o.Start, "Start picture (Windows bitmap, PNG, JPEG or WebP), required");
+  auto* final = app.add_option("-f,--final", o.Final, "Final picture, required");
+  auto* background = app.add_option("-b,--background", o.Background, "Background picture");
   app.add_flag_callback(
       "--warp", [&o] { o.Kind = MODE_WARP; }, "warp from the Start picture only (default: morph)");
   app.add_option("--from", o.From, "first frame, counted from 1 (default 1)")->check(CLI::PositiveNumber);
@@ -70,7 +73,37 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   app.add_flag("--no-frames", o.NoFrames, "write no frame files, only the video");
   app.add_option("--frame-format", o.FrameFormat, "the frame files' format: tga (default), png or bmp")
       ->check(CLI::IsMember({"tga", "png", "bmp"}));
+  app.add_option("--frames", o.Frames, "output frames of the project, or of each leg (default N)")
+      ->check(CLI::Range(TTiming::MinFrames, TTiming::MaxFrames));
+  std::string shape = "linear", colour = "linear";
+  app.add_option("--shape-timing", shape,
+                 "how the points move: linear (default), ease-in, ease-out, ease-in-out or sigmoid:K");
+  app.add_option("--colour-timing", colour, "how the colours dissolve, as --shape-timing");
+  app.add_option("--sequence", o.Sequence,
+                 "morph through several pictures: FILE lists the legs, one a line, as PROJECT START FINAL "
+                 "[BACKGROUND]")
+      ->excludes(project)
+      ->excludes(start)
+      ->excludes(final)
+      ->excludes(background);
   if (!ParseArguments(app, argc, argv, status)) return false;
+  if (o.Sequence.empty()) {
+    for (const auto& [option, name] :
+         {std::pair{project, "PROJECT.mrf"}, std::pair{start, "--start"}, std::pair{final, "--final"}})
+      if (option->count() == 0) {
+        status = Usage(std::string(name) + " is required (or --sequence)");
+        return false;
+      }
+  }
+  for (const auto& [text, curve, name] : {std::tuple{&shape, &o.ShapeTiming, "--shape-timing"},
+                                          std::tuple{&colour, &o.ColourTiming, "--colour-timing"}}) {
+    const TCurveParse parsed = ParseTimingCurve(*text);
+    if (!parsed.Ok) {
+      status = Usage(std::string(name) + ": " + parsed.Reason);
+      return false;
+    }
+    *curve = parsed.Curve;
+  }
   if (!ParseSize(size, o.Width, o.Height)) {
     status = Usage("--size: expected two positive numbers as WxH, not '" + size + "'");
     return false;
@@ -96,31 +129,53 @@ int TRenderCommand::Fail(const std::string& subject, const std::string& text, in
   return status;
 }
 
-int TRenderCommand::Run() {
-  TConsoleSink sink;
-  auto read = [&](const std::string& path) -> std::unique_ptr<TDib> {
+int TRenderCommand::ReadLegs(TSequenceInputs& legs) {
+  if (!Options.Sequence.empty()) {
+    const TSequenceRead read = ReadSequence(Options.Sequence);
+    const std::string where = Options.Sequence + (read.Line ? ":" + std::to_string(read.Line) : "");
+    // A line that isn't a leg is bad usage; a file it names that can't be used, a failure.
+    if (!read.Reason.empty()) return Fail(where, read.Reason, read.Line ? ExitUsage : ExitFailed);
+    legs = LoadSequence(read.Legs);
+    if (!legs.Reason.empty()) return Fail(Options.Sequence + ":" + std::to_string(legs.Line), legs.Reason);
+    return ExitOk;
+  }
+  auto read = [&](const std::string& path) -> const TDib* {
     TPictureLoad load = LoadPicture(path);
     if (!load.Opened)
       Fail(path, MsgCantOpenBitmap);
     else if (!load.Picture)
       Fail(path, std::string(MsgCantCreateBitmap) + ": " + load.Reason);
-    return std::move(load.Picture);
+    if (!load.Picture) return nullptr;
+    return legs.Pictures.emplace(path, std::move(load.Picture)).first->second.get();
   };
-  const auto start = read(Options.Start);
-  if (!start) return ExitFailed;
-  const auto final = read(Options.Final);
-  if (!final) return ExitFailed;
-  std::unique_ptr<TDib> background;
-  if (!Options.Background.empty()) {
-    background = read(Options.Background);
-    if (!background) return ExitFailed;
-  }
-
-  auto mesh = TMorphMesh::Create(nullptr, 30);
-  if (!mesh) return Fail(Options.Project, "not enough memory for the project");
+  TSequenceInputs::TLeg leg;
+  if (!(leg.Start = read(Options.Start)) || !(leg.Final = read(Options.Final))) return ExitFailed;
+  if (!Options.Background.empty() && !(leg.Background = read(Options.Background))) return ExitFailed;
+  leg.Mesh = TMorphMesh::Create(nullptr, 30);
+  if (!leg.Mesh) return Fail(Options.Project, "not enough memory for the project");
   std::string why;
-  if (!mesh->Load(Options.Project, &why)) return Fail(Options.Project, "not a valid project file: " + why);
-  const int frames = mesh->FrameCount();
+  if (!leg.Mesh->Load(Options.Project, &why)) return Fail(Options.Project, "not a valid project file: " + why);
+  legs.Legs.push_back(std::move(leg));
+  return ExitOk;
+}
+
+int TRenderCommand::Run() {
+  TConsoleSink sink;
+  TSequenceInputs legs;
+  if (const int status = ReadLegs(legs); status != ExitOk) return status;
+
+  // The legs' output frames numbered straight through: each leg after the
+  // first begins with the frame the one before ended on, written once.
+  TTiming timing;
+  timing.Frames = Options.Frames;
+  timing.Shape = Options.ShapeTiming;
+  timing.Colour = Options.ColourTiming;
+  std::vector<int> firstOfLeg;  // the number of each leg's frame 0
+  int frames = 1;
+  for (const TSequenceInputs::TLeg& leg : legs.Legs) {
+    firstOfLeg.push_back(frames - 1);
+    frames += timing.FramesFor(leg.Mesh->FrameCount()) - 1;
+  }
   const int from = Options.From ? Options.From : 1;
   const int to = Options.To ? Options.To : frames;
   if (from > to || to > frames) {
@@ -156,16 +211,6 @@ int TRenderCommand::Run() {
   TTargaFile targa;
   TPngFile png;
   TBmpFile bmp;
-  TRunRequest request =
-      MakeRunRequest(start.get(), final.get(), background.get(), *mesh, static_cast<std::int16_t>(from - 1),
-                     static_cast<std::int16_t>(to - 1), Options.Kind);
-  request.Threads = Options.Threads;
-  request.Output.Dir = Options.OutputDir;
-  request.Output.Files = !Options.NoFrames;
-  request.Output.Extension = Options.FrameFormat;
-  request.Output.Format = Options.FrameFormat == "png"   ? static_cast<TPictureFile*>(&png)
-                          : Options.FrameFormat == "bmp" ? static_cast<TPictureFile*>(&bmp)
-                                                         : &targa;
   TBatchHooks hooks;
   if (video) {
     hooks.FrameDone = [&](const TDib24& frame) {
@@ -180,11 +225,41 @@ int TRenderCommand::Run() {
     };
   }
   TProgressBar progress(std::cerr, !Options.Quiet && TProgressBar::IsTerminal(2));
-  hooks.Progress = [&](int done, int total) { progress.Update(done, total); };
+  int doneBefore = 0;  // frames of the legs before
+  hooks.Progress = [&](int done, int) { progress.Update(doneBefore + done, frameCount); };
   hooks.WritingFile = [&](const std::string& path) { sink.Subject = path; };
-  const TBatchResult r = RenderFrames(request, result, hooks);
+  TBatchResult r;
+  for (std::size_t i = 0; i < legs.Legs.size() && !r.Stopped; ++i) {
+    const TSequenceInputs::TLeg& leg = legs.Legs[i];
+    const int first = firstOfLeg[i];
+    const int last = first + timing.FramesFor(leg.Mesh->FrameCount()) - 1;
+    // This leg's part of the range, its frame 0 left to the leg before.
+    const int begin = std::max({from - 1, first, i > 0 ? first + 1 : first}), end = std::min(to - 1, last);
+    if (begin > end) continue;
+    TRunRequest request = MakeRunRequest(leg.Start, leg.Final, leg.Background, *leg.Mesh, 0, 0, Options.Kind);
+    request.From = begin - first;
+    request.To = end - first;
+    request.NumberOffset = first;
+    request.Timing = timing;
+    request.Threads = Options.Threads;
+    request.Output.Dir = Options.OutputDir;
+    request.Output.Files = !Options.NoFrames;
+    request.Output.Extension = Options.FrameFormat;
+    request.Output.Format = Options.FrameFormat == "png"   ? static_cast<TPictureFile*>(&png)
+                            : Options.FrameFormat == "bmp" ? static_cast<TPictureFile*>(&bmp)
+                                                           : &targa;
+    const TBatchResult legResult = RenderFrames(request, result, hooks);
+    if (!legResult.Started) {
+      progress.Finish();
+      return Fail(Options.Sequence.empty() ? Options.Project : Options.Sequence,
+                  "the frames could not be set up (not enough memory)");
+    }
+    r.FramesWritten += legResult.FramesWritten;
+    r.FramesFailed += legResult.FramesFailed;
+    r.Stopped = legResult.Stopped;
+    doneBefore += end - begin + 1;
+  }
   progress.Finish();
-  if (!r.Started) return Fail(Options.Project, "the frames could not be set up (not enough memory)");
   if (video) {
     bool written = !r.Stopped;
     for (auto it = returning.rbegin(); written && it != returning.rend(); ++it) written = video->AddFrame(**it);

@@ -8,6 +8,7 @@
 
 #include "platform/Units.h"
 #include "render/Modes.h"
+#include "render/Timing.h"
 
 namespace quelvane {
 
@@ -17,8 +18,8 @@ struct TRenderOptions {
   std::string Final;
   std::string Background;
   std::int16_t Kind = MODE_MORPH;  // --warp: MODE_WARP
-  int From = 0;                    // counted from 1; 0: the first frame
-  int To = 0;                      // counted from 1; 0: the last frame
+  int From = 0;                    // output frames counted from 1; 0: the first frame
+  int To = 0;                      // output frames counted from 1; 0: the last frame
   int Width = DEFAULT_OUTPUT_WIDTH;
   int Height = DEFAULT_OUTPUT_HEIGHT;
   std::string OutputDir;
@@ -29,12 +30,18 @@ struct TRenderOptions {
   bool PingPong = false;            // the video runs back from the last but one frame to the second
   bool NoFrames = false;            // no frame files
   std::string FrameFormat = "tga";  // tga, png or bmp
+  int Frames = 0;                   // output frames of each leg; 0: the project's own N
+  TTimingCurve ShapeTiming;
+  TTimingCurve ColourTiming;
+  std::string Sequence;  // a sequence file of legs; empty: the one project
 };
 
 // Exit statuses.
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;  // a file that can't be used, or a frame not written
 // and ExitUsage (tools/cli/Arguments.h) for bad usage
+
+struct TSequenceInputs;
 
 class TRenderCommand {
  public:
@@ -48,6 +55,9 @@ class TRenderCommand {
   TRenderOptions Options;
 
  private:
+  // The project and its pictures as the one leg, or the sequence's legs;
+  // ExitOk, or the status to end with once the reason is told.
+  int ReadLegs(TSequenceInputs& legs);
   int Fail(const std::string& subject, const std::string& text, int status = ExitFailed);
   int Usage(const std::string& text);
 };
