@@ -137,6 +137,8 @@ int TRenderCommand::ReadLegs(TSequenceInputs& legs) {
     if (!read.Reason.empty()) return Fail(where, read.Reason, read.Line ? ExitUsage : ExitFailed);
     legs = LoadSequence(read.Legs);
     if (!legs.Reason.empty()) return Fail(Options.Sequence + ":" + std::to_string(legs.Line), legs.Reason);
+    for (const auto& [line, warning] : legs.Warnings)
+      std::cerr << Name << ": " << Options.Sequence << ":" << line << ": " << warning << '\n';
     return ExitOk;
   }
   auto read = [&](const std::string& path) -> const TDib* {
@@ -145,6 +147,8 @@ int TRenderCommand::ReadLegs(TSequenceInputs& legs) {
       Fail(path, MsgCantOpenBitmap);
     else if (!load.Picture)
       Fail(path, std::string(MsgCantCreateBitmap) + ": " + load.Reason);
+    else if (!load.Warning.empty())
+      std::cerr << Name << ": " << path << ": " << load.Warning << '\n';
     if (!load.Picture) return nullptr;
     return legs.Pictures.emplace(path, std::move(load.Picture)).first->second.get();
   };
@@ -153,8 +157,10 @@ int TRenderCommand::ReadLegs(TSequenceInputs& legs) {
   if (!Options.Background.empty() && !(leg.Background = read(Options.Background))) return ExitFailed;
   leg.Mesh = TMorphMesh::Create(nullptr, 30);
   if (!leg.Mesh) return Fail(Options.Project, "not enough memory for the project");
-  std::string why;
-  if (!leg.Mesh->Load(Options.Project, &why)) return Fail(Options.Project, "not a valid project file: " + why);
+  std::string why, warning;
+  if (!leg.Mesh->Load(Options.Project, &why, &warning))
+    return Fail(Options.Project, "not a valid project file: " + why);
+  if (!warning.empty()) std::cerr << Name << ": " << Options.Project << ": " << warning << '\n';
   legs.Legs.push_back(std::move(leg));
   return ExitOk;
 }

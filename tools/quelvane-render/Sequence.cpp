@@ -107,13 +107,14 @@ TSequenceInputs LoadSequence(const std::vector<TSequenceLeg>& legs) {
   };
   for (const TSequenceLeg& leg : legs) {
     TSequenceInputs::TLeg loaded;
-    std::string why;
+    std::string why, warning;
     auto mesh = TMorphMesh::Create(nullptr, 30);
     if (!mesh) return fail(leg, leg.Project + ": not enough memory for the project");
-    if (!mesh->Load(leg.Project, &why)) {
+    if (!mesh->Load(leg.Project, &why, &warning)) {
       const bool exists = std::filesystem::exists(leg.Project);
       return fail(leg, leg.Project + ": " + (exists ? "not a valid project file: " + why : "no such file"));
     }
+    if (!warning.empty()) out.Warnings.emplace_back(leg.Line, leg.Project + ": " + warning);
     loaded.Mesh = std::move(mesh);
     for (const auto& [path, slot] : {std::pair{&leg.Start, &loaded.Start}, std::pair{&leg.Final, &loaded.Final},
                                      std::pair{&leg.Background, &loaded.Background}}) {
@@ -123,6 +124,7 @@ TSequenceInputs LoadSequence(const std::vector<TSequenceLeg>& legs) {
         TPictureLoad load = LoadPicture(*path);
         if (!load.Opened) return fail(leg, *path + ": " + MsgCantOpenBitmap);
         if (!load.Picture) return fail(leg, *path + ": " + MsgCantCreateBitmap + ": " + load.Reason);
+        if (!load.Warning.empty()) out.Warnings.emplace_back(leg.Line, *path + ": " + load.Warning);
         known = out.Pictures.emplace(*path, std::move(load.Picture)).first;
       }
       const TDib& picture = *known->second;

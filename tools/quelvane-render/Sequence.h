@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/Dib.h"
@@ -47,6 +48,9 @@ struct TSequenceInputs {
   std::map<std::string, std::unique_ptr<TDib>> Pictures;  // by path
   int Line = 0;                                           // the line at fault, when Reason is not empty
   std::string Reason;                                     // "start.bmp: Can't open the bitmap file", ...
+  // Files that were read with something to say (bytes after a project's
+  // last triangle, rows a picture lacked), by line: "a.bmp: ...".
+  std::vector<std::pair<int, std::string>> Warnings;
 };
 
 // Reads every leg's project and pictures. Every picture must have the size
