@@ -92,6 +92,11 @@ void DrawBandOverBackground(TMorphRenderer& r, TCoverage& c, const TResampledCop
 TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHooks& hooks) {
   TBatchResult outcome;
   if (!Startable(job) || result.IsEmpty()) return outcome;
+  TFolderLock outputLock;
+  if (!hooks.OutputClaimed) {
+    outcome.Refusal = ClaimOutput(job.Output, outputLock);
+    if (!outcome.Refusal.empty()) return outcome;
+  }
   // Every output frame is drawn from the timeline's sampled mesh, the
   // project's own frames too: they come out the same bytes.
   std::unique_ptr<TTimeline> timeline = TTimeline::Create(*job.Mesh, job.Timing);

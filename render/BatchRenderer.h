@@ -27,6 +27,9 @@ struct TBatchHooks {
   // one call at a time.
   std::function<void(int done, int total)> Progress;
   std::function<void(const std::string& path)> WritingFile;
+  // The caller holds the output folder already (ClaimOutput), to refuse the
+  // run before it hands it to a thread.
+  bool OutputClaimed = false;
 };
 
 struct TBatchResult {
@@ -35,6 +38,7 @@ struct TBatchResult {
   int FramesFailed = 0;    // frames whose file could not be written
   int DrawingThreads = 0;  // how many threads drew the bands
   bool Stopped = false;    // FrameDone asked to stop
+  std::string Refusal;     // why it did not start: another run writes to its folder
 };
 
 // Draws every frame of the request into result (a black picture of the

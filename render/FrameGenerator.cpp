@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "platform/MessageSink.h"
+
 namespace quelvane {
 
 TFrameGenerator::~TFrameGenerator() {
@@ -18,12 +20,20 @@ bool TFrameGenerator::StartGenerating(const TRunRequest& request) {
   if (!Startable(request) || Running() || !request.Timing.IsProjectTiming(request.Mesh->FrameCount())) return false;
   TDib* result = Host.ResultPicture();
   if (!result) return false;
-  if (!Renderer.Begin(request, *result)) return false;
+  if (const std::string refusal = ClaimOutput(request.Output, OutputLock); !refusal.empty()) {
+    MessageBox(refusal);
+    return false;
+  }
+  if (!Renderer.Begin(request, *result)) {
+    OutputLock.Unlock();
+    return false;
+  }
   // The run keeps a copy of its own; copying the folder's name may need memory.
   try {
     Request.emplace(request);
   } catch (const std::bad_alloc&) {
     Renderer.End();
+    OutputLock.Unlock();
     return false;
   }
   ++RunNumber;
@@ -84,6 +94,7 @@ void TFrameGenerator::StopGenerating() {
   Host.ChangeGenerating(-1);
   Renderer.End();
   Request.reset();
+  OutputLock.Unlock();
   Triangle = nullptr;
 }
 

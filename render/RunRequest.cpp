@@ -1,6 +1,8 @@
 #include "render/RunRequest.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "render/FrameSteps.h"
@@ -32,6 +34,14 @@ bool Startable(const TRunRequest& request) {
   const bool ownFrames = frames == request.Mesh->FrameCount();
   if (!ownFrames && (frames < TTiming::MinFrames || frames > TTiming::MaxFrames)) return false;
   return request.From >= 0 && request.From <= request.To && request.To <= frames - 1 && request.NumberOffset >= 0;
+}
+
+std::string ClaimOutput(const TFrameOutput& output, TFolderLock& lock) {
+  if (!output.Files || lock.Lock(output.Dir) != TFolderLock::TResult::Busy) return "";
+  std::error_code ec;
+  const std::filesystem::path dir =
+      output.Dir.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(output.Dir);
+  return "another run is writing frames to " + dir.string();
 }
 
 int RunThreads(int requested) {

@@ -9,6 +9,7 @@
 
 #include "image/Dib.h"
 #include "image/PictureFile.h"
+#include "platform/FolderLock.h"
 #include "project/MorphMesh.h"
 #include "render/Modes.h"
 #include "render/Timing.h"
@@ -60,6 +61,13 @@ bool Startable(const TRunRequest& request);
 
 // M, the request's output frames.
 int OutputFrames(const TRunRequest& request);
+
+// Frames of two runs must not mix in one folder: a run that writes frame
+// files holds its output folder locked from its start to its end. Every run
+// takes the lock here, into lock; "" when the run may go on (also when the
+// folder can't be opened: the frames' writes then say why), otherwise
+// "another run is writing frames to DIR".
+std::string ClaimOutput(const TFrameOutput& output, TFolderLock& lock);
 
 // The threads a run asks for: requested, or every core for 0 (at least one).
 // The one place that asks the system how many cores there are.

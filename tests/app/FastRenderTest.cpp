@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -19,6 +20,7 @@
 
 #include "image/BmpFile.h"
 #include "platform/ByteSink.h"
+#include "platform/FolderLock.h"
 #include "render/FrameSteps.h"
 #include "render/TargaFile.h"
 #include "tests/app/GuiFixture.h"
@@ -353,6 +355,34 @@ class FastRenderTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return gui.Messages.size() == 2; }, 5000));
     QCOMPARE(gui.Messages, (QStringList{"Can't write Targa file", "Can't write Targa file"}));
     QVERIFY(gui.StatusText("Progress").endsWith(", 2 could not be written"));
+  }
+
+  // A second run into a folder another run is writing to, by either way of
+  // running, starts nothing and says why.
+  void aRunIntoAFolderAnotherRunIsWritingToStopsAtOnce() {
+    for (const int command : {CM_RENDER, CM_MORPH}) {
+      test::Gui gui;
+      QTemporaryDir dir;
+      TMorphFrame& f = *gui.Frame;
+      QVERIFY(OpenTheExample(f, dir.path()));
+      TFolderLock other;
+      QCOMPARE(other.Lock(dir.path().toStdString()), TFolderLock::TResult::Locked);
+      gui.Answer = command == CM_RENDER ? RenderAnswer("1", "2", MODE_MORPH) : [](TDialog& d) {
+        d.SetDlgItemText(ID_FROM, "1");
+        d.SetDlgItemText(ID_TO, "2");
+        d.Press(IDOK);
+        return d.result();
+      };
+      f.DispatchCommand(command);
+      QVERIFY(!f.IsGenerating());
+      QCOMPARE(gui.Messages, QStringList{"another run is writing frames to " + dir.path()});
+      QVERIFY(QDir(dir.path()).isEmpty());
+      other.Unlock();
+      f.DispatchCommand(command);
+      if (command == CM_MORPH) RunTicks(f);
+      QVERIFY(WaitIdle(f));
+      QVERIFY(QFileInfo::exists(dir.filePath("00000001.tga")));
+    }
   }
 
   void outputFolderDefaultsToTheCurrentDirectory() {

@@ -234,6 +234,17 @@ int TRenderCommand::Run() {
   int doneBefore = 0;  // frames of the legs before
   hooks.Progress = [&](int done, int) { progress.Update(doneBefore + done, frameCount); };
   hooks.WritingFile = [&](const std::string& path) { sink.Subject = path; };
+  // The legs write into one folder: it is held for the whole sequence.
+  TFolderLock outputLock;
+  if (!Options.NoFrames) {
+    TFrameOutput output;
+    output.Dir = Options.OutputDir;
+    if (const std::string refusal = ClaimOutput(output, outputLock); !refusal.empty()) {
+      std::cerr << Name << ": " << refusal << '\n';
+      return ExitFailed;
+    }
+  }
+  hooks.OutputClaimed = true;
   TBatchResult r;
   for (std::size_t i = 0; i < legs.Legs.size() && !r.Stopped; ++i) {
     const TSequenceInputs::TLeg& leg = legs.Legs[i];
