@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/BmpFile.h"
+#include "imageio/PictureReader.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/tools/ToolRunner.h"
@@ -115,6 +116,47 @@ TEST_F(Sequence, RunsTheWholeSequenceBackAndTakesARangeOfIt) {
   EXPECT_EQ(FilesIn(Dir.Path / "range"), 6);
   EXPECT_TRUE(fs::exists(Dir / ("range/" + FrameName(2))));
   EXPECT_TRUE(fs::exists(Dir / ("range/" + FrameName(7))));
+}
+
+// Three photos with face points made for each pair: the legs of the one
+// run are the runs of each pair alone, joined once.
+TEST(FacesThroughSeveralPictures, AreTheirPairsRunsJoined) {
+  TempDir dir;
+  const std::string portrait = std::string(QUELVANE_TEST_DATA) + "/faces/astronaut.png";
+  // The portrait, then mirrored, then darker: three faces in the same place.
+  const TPictureLoad load = LoadPicture(portrait);
+  ASSERT_TRUE(load.Picture);
+  const TDib& p = *load.Picture;
+  TDib24 mirrored(p.Width(), p.Height()), darker(p.Width(), p.Height());
+  for (std::int16_t y = 0; y < p.Height(); ++y)
+    for (std::int16_t x = 0; x < p.Width(); ++x) {
+      const TRgb c = p.ReadPixel(x, y);
+      mirrored.WritePixel(static_cast<std::int16_t>(p.Width() - 1 - x), y, c);
+      darker.WritePixel(x, y,
+                        TRgb{static_cast<std::uint8_t>(c.Blue / 2), static_cast<std::uint8_t>(c.Green / 2),
+                             static_cast<std::uint8_t>(c.Red / 2)});
+    }
+  ASSERT_TRUE(TBmpFile().Write(dir / "b.bmp", mirrored));
+  ASSERT_TRUE(TBmpFile().Write(dir / "c.bmp", darker));
+  const std::vector<std::string> common = {"--frames", "4", "--size", "64x64", "-q"};
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.end(), common.begin(), common.end());
+    return RunTool(dir, args);
+  };
+  const Outcome all = run({"--faces", portrait, "b.bmp", "c.bmp", "-o", "all", "--video", "all.mp4"});
+  ASSERT_EQ(all.Status, 0) << all.Errors;
+  EXPECT_EQ(FilesIn(dir.Path / "all"), 2 * (4 - 1) + 1);
+  EXPECT_EQ(VideoFrames(dir, "all.mp4"), 7);
+  ASSERT_EQ(run({"--faces", "-s", portrait, "-f", "b.bmp", "-o", "ab"}).Status, 0);
+  ASSERT_EQ(run({"--faces", "-s", "b.bmp", "-f", "c.bmp", "-o", "bc"}).Status, 0);
+  // The join is the first leg's last frame. (Each pair's triangles are its
+  // own, so the second leg's frame 0 shows the same picture through other
+  // triangles, which the coefficients' truncation may shift by a pixel.)
+  for (int j = 0; j < 4; ++j)
+    EXPECT_TRUE(ReadFile(dir / ("all/" + FrameName(j))) == ReadFile(dir / ("ab/" + FrameName(j)))) << "frame " << j;
+  for (int j = 1; j < 4; ++j)
+    EXPECT_TRUE(ReadFile(dir / ("all/" + FrameName(3 + j))) == ReadFile(dir / ("bc/" + FrameName(j))))
+        << "frame " << 3 + j;
 }
 
 struct BadCase {

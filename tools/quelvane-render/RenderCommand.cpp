@@ -8,15 +8,18 @@
 #include <tuple>
 #include <vector>
 
+#include "automesh/AutoMesh.h"
 #include "cli/Arguments.h"
 #include "image/BmpFile.h"
 #include "imageio/PictureReader.h"
 #include "imageio/PngFile.h"
 #include "platform/MessageSink.h"
+#include "project/MeshCheck.h"
 #include "project/MorphMesh.h"
 #include "render/BatchRenderer.h"
 #include "render/TargaFile.h"
 #include "tools/quelvane-render/ProgressBar.h"
+#include "tools/quelvane-render/RunVideo.h"
 #include "tools/quelvane-render/Sequence.h"
 #include "video/VideoWriter.h"
 
@@ -55,9 +58,15 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   AddVersionFlag(app);
   TRenderOptions& o = Options;
   std::string size = std::to_string(DEFAULT_OUTPUT_WIDTH) + "x" + std::to_string(DEFAULT_OUTPUT_HEIGHT);
-  auto* project = app.add_option("PROJECT.mrf", o.Project, "the project file, required without --sequence");
-  auto* start = app.add_option("-s,--start", o.Start, "Start picture (Windows bitmap, PNG, JPEG or WebP), required");
-  auto* final = app.add_option("-f,--final", o.Final, "Final picture, required");
+  auto* project = app.add_option("PROJECT.mrf", o.Project, "the project file; required unless --faces or --sequence");
+  auto* faces = app.add_option("--faces", o.FacePictures,
+                               "make the project from the largest face in the Start and in the Final picture (as "
+                               "quelvane-mesh faces does) instead of reading one; or, followed by pictures A B C "
+                               "..., morph A into B into C with face points made for each pair")
+                    ->expected(0, CLI::detail::expected_max_vector_size);
+  auto* start = app.add_option(
+      "-s,--start", o.Start, "Start picture (Windows bitmap, PNG, JPEG or WebP), required with PROJECT.mrf or --faces");
+  auto* final = app.add_option("-f,--final", o.Final, "Final picture, likewise");
   auto* background = app.add_option("-b,--background", o.Background, "Background picture");
   app.add_flag_callback(
       "--warp", [&o] { o.Kind = MODE_WARP; }, "warp from the Start picture only (default: morph)");
@@ -73,7 +82,9 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   app.add_flag("--no-frames", o.NoFrames, "write no frame files, only the video");
   app.add_option("--frame-format", o.FrameFormat, "the frame files' format: tga (default), png or bmp")
       ->check(CLI::IsMember({"tga", "png", "bmp"}));
-  app.add_option("--frames", o.Frames, "output frames of the project, or of each leg (default N)")
+  app.add_option("--frames", o.Frames,
+                 "output frames of the project, or of each leg (default N; 30 with --faces, whose project has as "
+                 "many frames, at most 42)")
       ->check(CLI::Range(TTiming::MinFrames, TTiming::MaxFrames));
   std::string shape = "linear", colour = "linear";
   app.add_option("--shape-timing", shape,
@@ -85,13 +96,27 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
       ->excludes(project)
       ->excludes(start)
       ->excludes(final)
-      ->excludes(background);
+      ->excludes(background)
+      ->excludes(faces);
   if (!ParseArguments(app, argc, argv, status)) return false;
-  if (o.Sequence.empty()) {
-    for (const auto& [option, name] :
-         {std::pair{project, "PROJECT.mrf"}, std::pair{start, "--start"}, std::pair{final, "--final"}})
+  o.Faces = faces->count() > 0;
+  // Given alone, the option holds one empty value.
+  std::erase(o.FacePictures, std::string());
+  const bool facesOnly = o.Faces && !o.FacePictures.empty();  // the pictures follow --faces
+  if (facesOnly) {
+    if (o.FacePictures.size() < 2 || start->count() || final->count() || background->count()) {
+      status = Usage("--faces: give two or more pictures after it, or none and the pictures with -s and -f");
+      return false;
+    }
+  } else if (o.Sequence.empty()) {
+    if (o.Project.empty() != o.Faces) {
+      status = Usage(o.Faces ? "--faces makes the project: give no PROJECT.mrf with it"
+                             : "PROJECT.mrf is required (or --faces, to make one from the pictures)");
+      return false;
+    }
+    for (const auto& [option, name] : {std::pair{start, "--start"}, std::pair{final, "--final"}})
       if (option->count() == 0) {
-        status = Usage(std::string(name) + " is required (or --sequence)");
+        status = Usage(std::string(name) + " is required");
         return false;
       }
   }
@@ -112,11 +137,27 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
     status = Usage("--video: the file's name must end in .mp4, .webm or .gif, not '" + o.Video + "'");
     return false;
   }
+  // Checked before any frame is drawn: the encoder would refuse them only
+  // after the whole run.
+  if (!o.Video.empty()) {
+    if (const std::string problem = VideoSettingsProblem(VideoFormatOf(o.Video), o.Width, o.Height, o.Fps);
+        !problem.empty()) {
+      status = Usage("--video: " + problem);
+      return false;
+    }
+  }
   if (o.NoFrames && o.Video.empty()) {
     status = Usage("--no-frames: without --video nothing would be written");
     return false;
   }
   return true;
+}
+
+std::string TRenderCommand::Subject(std::size_t leg) const {
+  if (!Options.Sequence.empty()) return Options.Sequence;
+  if (!Options.FacePictures.empty())
+    return "--faces: " + Options.FacePictures[leg] + " to " + Options.FacePictures[leg + 1];
+  return Options.Faces ? std::string("--faces") : Options.Project;
 }
 
 int TRenderCommand::Usage(const std::string& text) {
@@ -152,15 +193,44 @@ int TRenderCommand::ReadLegs(TSequenceInputs& legs) {
     if (!load.Picture) return nullptr;
     return legs.Pictures.emplace(path, std::move(load.Picture)).first->second.get();
   };
+  // Face points: as many frames as the output asks for, up to the project's 42.
+  const auto faceFrames = static_cast<std::int16_t>(
+      std::min<int>(Options.Frames ? Options.Frames : DefaultFaceFrames, TMorphMesh::MaxFrames));
+  auto faceMesh = [&](const TDib& start, const TDib& final, const std::string& subject,
+                      std::unique_ptr<TMorphMesh>& mesh) {
+    mesh = TMorphMesh::Create(nullptr, faceFrames);
+    if (!mesh) return Fail(subject, "not enough memory for the project");
+    const TAutoMeshResult made = FindFacePoints(*mesh, start, final);
+    return made.Done ? ExitOk : Fail(subject, made.Message);
+  };
+  if (!Options.FacePictures.empty()) {
+    std::vector<const TDib*> pictures;
+    for (const std::string& path : Options.FacePictures) {
+      if (!(pictures.emplace_back(read(path)))) return ExitFailed;
+    }
+    for (std::size_t i = 0; i + 1 < pictures.size(); ++i) {
+      TSequenceInputs::TLeg leg;
+      leg.Start = pictures[i];
+      leg.Final = pictures[i + 1];
+      const std::string subject = "--faces: " + Options.FacePictures[i] + " to " + Options.FacePictures[i + 1];
+      if (const int status = faceMesh(*leg.Start, *leg.Final, subject, leg.Mesh); status != ExitOk) return status;
+      legs.Legs.push_back(std::move(leg));
+    }
+    return ExitOk;
+  }
   TSequenceInputs::TLeg leg;
   if (!(leg.Start = read(Options.Start)) || !(leg.Final = read(Options.Final))) return ExitFailed;
   if (!Options.Background.empty() && !(leg.Background = read(Options.Background))) return ExitFailed;
-  leg.Mesh = TMorphMesh::Create(nullptr, 30);
-  if (!leg.Mesh) return Fail(Options.Project, "not enough memory for the project");
-  std::string why, warning;
-  if (!leg.Mesh->Load(Options.Project, &why, &warning))
-    return Fail(Options.Project, "not a valid project file: " + why);
-  if (!warning.empty()) std::cerr << Name << ": " << Options.Project << ": " << warning << '\n';
+  if (Options.Faces) {
+    if (const int status = faceMesh(*leg.Start, *leg.Final, "--faces", leg.Mesh); status != ExitOk) return status;
+  } else {
+    leg.Mesh = TMorphMesh::Create(nullptr, 30);
+    if (!leg.Mesh) return Fail(Options.Project, "not enough memory for the project");
+    std::string why, warning;
+    if (!leg.Mesh->Load(Options.Project, &why, &warning))
+      return Fail(Options.Project, "not a valid project file: " + why);
+    if (!warning.empty()) std::cerr << Name << ": " << Options.Project << ": " << warning << '\n';
+  }
   legs.Legs.push_back(std::move(leg));
   return ExitOk;
 }
@@ -169,6 +239,10 @@ int TRenderCommand::Run() {
   TConsoleSink sink;
   TSequenceInputs legs;
   if (const int status = ReadLegs(legs); status != ExitOk) return status;
+  // A triangle that turns over folds the picture into itself: worth a word, but the run goes on.
+  for (std::size_t i = 0; i < legs.Legs.size(); ++i)
+    for (const TTurnover& t : FindTurnovers(*legs.Legs[i].Mesh))
+      std::cerr << Name << ": " << Subject(i) << ": " << TurnoverText(t) << '\n';
 
   // The legs' output frames numbered straight through: each leg after the
   // first begins with the frame the one before ended on, written once.
@@ -203,33 +277,29 @@ int TRenderCommand::Run() {
 
   // The video is started first: one that can't be written stops the run
   // before anything is rendered.
-  std::unique_ptr<TVideoWriter> video;
-  if (!Options.Video.empty()) {
-    video = std::make_unique<TVideoWriter>();
-    if (!video->Open(Options.Video, Options.Width, Options.Height, Options.Fps))
-      return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + video->Error());
-  }
-  // Ping-pong runs the frames between the first and the last back again.
-  std::vector<std::unique_ptr<TDib24>> returning;
-  int frameIndex = 0;
   const int frameCount = to - from + 1;
+  std::unique_ptr<TRunVideo> video;
+  if (!Options.Video.empty()) {
+    video = std::make_unique<TRunVideo>();
+    TRunVideo::TSettings settings;
+    settings.Path = Options.Video;
+    settings.Width = Options.Width;
+    settings.Height = Options.Height;
+    settings.Fps = Options.Fps;
+    settings.PingPong = Options.PingPong;
+    settings.Frames = frameCount;
+    settings.First = from - 1;
+    settings.FramesWritten = !Options.NoFrames;
+    settings.FramesDir = Options.OutputDir;
+    settings.FrameExtension = Options.FrameFormat;
+    if (!video->Open(settings)) return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + video->Error());
+  }
 
   TTargaFile targa;
   TPngFile png;
   TBmpFile bmp;
   TBatchHooks hooks;
-  if (video) {
-    hooks.FrameDone = [&](const TDib24& frame) {
-      const int index = frameIndex++;
-      if (Options.PingPong && index > 0 && index < frameCount - 1) {
-        auto copy = std::make_unique<TDib24>(frame.Width(), frame.Height());
-        if (copy->IsEmpty()) return false;
-        std::memcpy(copy->Bits, frame.Bits, static_cast<std::size_t>(frame.RowBytes) * frame.Height());
-        returning.push_back(std::move(copy));
-      }
-      return video->AddFrame(frame);
-    };
-  }
+  if (video) hooks.FrameDone = [&](const TDib24& frame) { return video->Live(frame); };
   TProgressBar progress(std::cerr, !Options.Quiet && TProgressBar::IsTerminal(2));
   int doneBefore = 0;  // frames of the legs before
   hooks.Progress = [&](int done, int) { progress.Update(doneBefore + done, frameCount); };
@@ -268,8 +338,7 @@ int TRenderCommand::Run() {
     const TBatchResult legResult = RenderFrames(request, result, hooks);
     if (!legResult.Started) {
       progress.Finish();
-      return Fail(Options.Sequence.empty() ? Options.Project : Options.Sequence,
-                  "the frames could not be set up (not enough memory)");
+      return Fail(Subject(i), "the frames could not be set up (not enough memory)");
     }
     r.FramesWritten += legResult.FramesWritten;
     r.FramesFailed += legResult.FramesFailed;
@@ -277,15 +346,10 @@ int TRenderCommand::Run() {
     doneBefore += end - begin + 1;
   }
   progress.Finish();
-  if (video) {
-    bool written = !r.Stopped;
-    for (auto it = returning.rbegin(); written && it != returning.rend(); ++it) written = video->AddFrame(**it);
-    if (written) written = video->Finish();
-    if (!written) {
-      const std::string reason = video->Error().empty() ? "not enough memory" : video->Error();
-      video.reset();  // the unfinished file goes
-      return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + reason);
-    }
+  if (video && (r.Stopped || !video->Finish())) {
+    const std::string reason = video->Error().empty() ? "not enough memory" : video->Error();
+    video.reset();  // the unfinished file goes
+    return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + reason);
   }
   return r.FramesFailed ? ExitFailed : ExitOk;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/Units.h"
 #include "render/Modes.h"
@@ -13,7 +14,11 @@
 namespace quelvane {
 
 struct TRenderOptions {
-  std::string Project;
+  std::string Project;  // empty with Faces
+  bool Faces = false;   // the mesh is made from the faces in the Start and Final pictures
+  // With Faces: pictures to morph through, each into the next, instead of
+  // the Start and Final pictures; empty: those two.
+  std::vector<std::string> FacePictures;
   std::string Start;
   std::string Final;
   std::string Background;
@@ -30,7 +35,7 @@ struct TRenderOptions {
   bool PingPong = false;            // the video runs back from the last but one frame to the second
   bool NoFrames = false;            // no frame files
   std::string FrameFormat = "tga";  // tga, png or bmp
-  int Frames = 0;                   // output frames of each leg; 0: the project's own N
+  int Frames = 0;                   // output frames of each leg; 0: the project's own N (with Faces, 30)
   TTimingCurve ShapeTiming;
   TTimingCurve ColourTiming;
   std::string Sequence;  // a sequence file of legs; empty: the one project
@@ -45,6 +50,8 @@ struct TSequenceInputs;
 
 class TRenderCommand {
  public:
+  // The amount of frames --faces gives without --frames.
+  static constexpr int DefaultFaceFrames = 30;
   static constexpr char Name[] = "quelvane-render";
 
   // Parses argv; on help or version prints it and sets status 0, on bad
@@ -59,6 +66,8 @@ class TRenderCommand {
   // ExitOk, or the status to end with once the reason is told.
   int ReadLegs(TSequenceInputs& legs);
   int Fail(const std::string& subject, const std::string& text, int status = ExitFailed);
+  // What a message about leg's mesh names: its project, sequence or faces.
+  std::string Subject(std::size_t leg) const;
   int Usage(const std::string& text);
 };
 
