@@ -213,6 +213,12 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void Restore(bool undo);
   void AdoptFrameCount();
   void UpdateProjectState();
+  // Triangulate, Add border points, Find face points, Check mesh.
+  void BindAutoMesh();
+  void CmTriangulate();
+  void CmBorderPoints();
+  void CmFacePoints();
+  void CmCheckMesh();
   // "A morph is running", "A view is playing", ...; empty when idle.
   QString BusyReason() const;
   // Morph and warp need both pictures; says which is missing.

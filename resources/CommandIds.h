@@ -32,6 +32,10 @@ constexpr int CM_EXPORTVIDEO = 40;  // File, Export video: beyond the original
 // Beyond the original: the Edit menu.
 constexpr int CM_EDITUNDO = 60;
 constexpr int CM_EDITREDO = 61;
+constexpr int CM_TRIANGULATE = 62;   // "&Triangulate"
+constexpr int CM_BORDERPOINTS = 63;  // "Add &border points"
+constexpr int CM_FACEPOINTS = 64;    // "Find &face points"
+constexpr int CM_CHECKMESH = 65;     // "&Check mesh"
 // Commands beyond the original program, numbered apart from its own.
 constexpr int CM_RENDER = 200;        // "Re&nder From..To": the frames at once, on every core
 constexpr int CM_OUTPUTFOLDER = 201;  // "Output &folder...": where the frames are written

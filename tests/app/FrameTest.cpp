@@ -71,7 +71,10 @@ class FrameTest : public QObject {
                                          "-",
                                          "E&xit=24340 Ctrl+Q"};
     // Beyond the original, with its keys.
-    QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo=60 Ctrl+Z", "&Redo=61 Ctrl+Shift+Z, Ctrl+Y"};
+    QTest::newRow("Edit") << "&Edit"
+                          << QStringList{"&Undo=60 Ctrl+Z", "&Redo=61 Ctrl+Shift+Z, Ctrl+Y", "-",
+                                         "&Triangulate=62", "Add &border points=63",         "Find &face points=64",
+                                         "&Check mesh=65"};
     QTest::newRow("Animator")
         << "&Animator"
         << QStringList{
