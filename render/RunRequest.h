@@ -11,6 +11,7 @@
 #include "image/PictureFile.h"
 #include "platform/FolderLock.h"
 #include "project/MorphMesh.h"
+#include "render/Arithmetic.h"
 #include "render/Modes.h"
 #include "render/Timing.h"
 
@@ -37,7 +38,8 @@ struct TRunRequest {
   // is the timing's amount of frames (the project's N unless it says else).
   int From = 0;
   int To = 0;
-  std::int16_t Kind = MODE_MORPH;  // or MODE_WARP
+  std::int16_t Kind = MODE_MORPH;                 // or MODE_WARP
+  TArithmetic Arithmetic = TArithmetic::Precise;  // how pixels are mapped into the pictures
   TFrameOutput Output;
   int Threads = 0;  // for the runs drawn at once; 0: every core (RunThreads)
   // How many output frames the project's frames become and how their time

@@ -44,6 +44,9 @@ constexpr int CM_OUTPUTFOLDER = 201;  // "Output &folder...": where the frames a
 constexpr int CM_LIVEPREVIEW = 220;  // "&Live preview", checked: the Result window shows the frame being edited
 constexpr int CM_PREVIEWWARP = 221;  // "Preview &as warp", checked: the preview warps instead of morphing
 constexpr int CM_PLAYPREVIEW = 222;  // "&Play preview": every frame at 10 a second, from memory
+// "&Original arithmetic", checked: runs map pixels with the original
+// truncated coefficients instead of precisely.
+constexpr int CM_ORIGINALARITHMETIC = 204;
 
 constexpr unsigned WM_COMMAND = 0x0111;
 

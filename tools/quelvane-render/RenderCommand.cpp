@@ -70,6 +70,11 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   auto* background = app.add_option("-b,--background", o.Background, "Background picture");
   app.add_flag_callback(
       "--warp", [&o] { o.Kind = MODE_WARP; }, "warp from the Start picture only (default: morph)");
+  std::string arithmetic(ArithmeticName(o.Arithmetic));
+  app.add_option("--arithmetic", arithmetic,
+                 "how pixels are mapped back into the pictures: precise (default) or original (the truncated "
+                 "coefficients, byte for byte the original program's frames)")
+      ->check(CLI::IsMember({"precise", "original"}));
   app.add_option("--from", o.From, "first frame, counted from 1 (default 1)")->check(CLI::PositiveNumber);
   app.add_option("--to", o.To, "last frame, counted from 1 (default N)")->check(CLI::PositiveNumber);
   app.add_option("--size", size, "output resolution WxH (default " + size + ")");
@@ -99,6 +104,7 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
       ->excludes(background)
       ->excludes(faces);
   if (!ParseArguments(app, argc, argv, status)) return false;
+  ParseArithmetic(arithmetic, o.Arithmetic);
   o.Faces = faces->count() > 0;
   // Given alone, the option holds one empty value.
   std::erase(o.FacePictures, std::string());
@@ -328,6 +334,7 @@ int TRenderCommand::Run() {
     request.To = end - first;
     request.NumberOffset = first;
     request.Timing = timing;
+    request.Arithmetic = Options.Arithmetic;
     request.Threads = Options.Threads;
     request.Output.Dir = Options.OutputDir;
     request.Output.Files = !Options.NoFrames;
