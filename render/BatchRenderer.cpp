@@ -12,6 +12,7 @@
 #include "render/FrameSteps.h"
 #include "render/FrameWriter.h"
 #include "render/MorphRenderer.h"
+#include "render/Timeline.h"
 #include "render/WorkerPool.h"
 
 namespace quelvane {
@@ -101,7 +102,11 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
     outcome.Refusal = ClaimOutput(job.Output, outputLock);
     if (!outcome.Refusal.empty()) return outcome;
   }
-  TMorphMesh& mesh = *job.Mesh;
+  // Every output frame is drawn from the timeline's sampled mesh, the
+  // project's own frames too: they come out the same bytes.
+  std::unique_ptr<TTimeline> timeline = TTimeline::Create(*job.Mesh, job.Timing);
+  if (!timeline) return outcome;
+  TMorphMesh& mesh = timeline->Mesh();
 
   const int height = result.Height();
   // The thread that writes the files counts as one of those asked for, and
@@ -123,8 +128,15 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
   } catch (const std::bad_alloc&) {
     return outcome;
   }
+  TRunRequest sampledJob;
+  try {
+    sampledJob = job;
+  } catch (const std::bad_alloc&) {
+    return outcome;
+  }
+  sampledJob.Mesh = &mesh;
   for (TWorkerRenderer& w : renderers) {
-    if (!w.R.Begin(job, result)) return outcome;
+    if (!w.R.Begin(sampledJob, result)) return outcome;
     w.R.MarksBitsChanged = false;
   }
   const int planned = static_cast<int>(renderers.size());
@@ -179,6 +191,8 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
   const std::size_t rowBytes = static_cast<std::size_t>(result.RowBytes);
   for (int frame = job.From; frame <= job.To; ++frame) {
     TDib24* copy = writer ? &writer->Acquire() : nullptr;
+    const std::int32_t weight = timeline->Sample(frame);
+    for (TWorkerRenderer& w : renderers) w.R.Weight = weight;
     if (background && !backgroundByBands) CopyBackground(result, *background);
     const int wanted = share ? share->Threads() : planned;
     if (wanted > 1 && !poolTried) {
@@ -195,7 +209,7 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
       const int rowEnd = height * (band + 1) / bands;
       const int storedBegin = height - rowEnd, storedEnd = height - rowBegin;
       TWorkerRenderer& w = renderers[static_cast<std::size_t>(worker)];
-      const auto f = static_cast<std::int16_t>(frame);
+      const std::int16_t f = TTimeline::DrawnFrame;
       if (backgroundByBands) {
         DrawBandOverBackground(w.R, w.Covered, *backgroundCopy, mesh, f, rowBegin, rowEnd);
       } else {
@@ -224,9 +238,9 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
     }
     if (job.Output.Files) {
       if (copy) {
-        writer->Submit(*copy, static_cast<std::int16_t>(frame));
+        writer->Submit(*copy, frame + job.NumberOffset);
       } else {
-        written(WriteFrame(static_cast<std::int16_t>(frame), job.Output, result, hooks.WritingFile));
+        written(WriteFrame(frame + job.NumberOffset, job.Output, result, hooks.WritingFile));
       }
     }
     // The live picture holds this frame until the next one is drawn.
