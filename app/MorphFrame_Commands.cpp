@@ -246,7 +246,9 @@ TArithmetic TMorphFrame::StoredArithmetic() {
 }
 
 void TMorphFrame::SetArithmetic(TArithmetic arithmetic) {
+  const bool changed = arithmetic != RunSettings.Arithmetic;
   RunSettings.Arithmetic = arithmetic;
+  if (changed && Preview_) Preview_->Changed();
   if (QAction* item = MenuAction(CM_ORIGINALARITHMETIC)) item->setChecked(arithmetic == TArithmetic::Original);
   if (StoredArithmetic() != arithmetic) {
     QSettings settings = ProgramSettings();
