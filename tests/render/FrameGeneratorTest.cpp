@@ -395,9 +395,10 @@ TEST(BatchRenderer, MatchesTheGeneratorForEveryThreadCount) {
     }
 }
 
-// Just enough threads for the drawing to keep within three quarters of the
-// writer's time, one until both times are known, and a single slow frame
-// does not swing it.
+// One thread until both times are known and while one thread's drawing
+// takes at most twice the writer's time; past that just enough threads for
+// the drawing to keep within three quarters of it; a single slow frame does
+// not swing it.
 TEST(DrawingShare, KeepsUpWithTheWriterOnTheFewestThreads) {
   struct Case {
     const char* what;
@@ -410,8 +411,9 @@ TEST(DrawingShare, KeepsUpWithTheWriterOnTheFewestThreads) {
       {"drawing measured, no file written yet", 7, {0.64}, {}, 1},
       {"a file written, no drawing measured yet", 7, {}, {0.45}, 1},
       {"drawing far quicker than writing", 7, {0.1}, {0.45}, 1},
-      {"drawing just within three quarters of writing", 7, {0.29}, {0.4}, 1},
-      {"drawing a little slower than writing", 7, {0.64}, {0.45}, 2},
+      {"drawing a little slower than writing", 7, {0.64}, {0.45}, 1},
+      {"drawing twice as long as writing", 7, {0.8}, {0.4}, 1},
+      {"drawing just over twice as long", 7, {2.1}, {1}, 3},
       {"drawing much slower: capped", 7, {100}, {1}, 7},
       {"one slow frame among quick ones", 15, {1, 1, 1, 9}, {1}, 4},
       {"one thread is all there is", 1, {10}, {1}, 1},
