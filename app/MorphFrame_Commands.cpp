@@ -219,16 +219,12 @@ void TMorphFrame::ShowRenderProgress(int done, int total) {
 }
 
 void TMorphFrame::ShowRunEnded(const TRunSummary& summary) {
-  QString text;
-  if (!summary.Rendered) {
-    text = tr("Frames written to %1").arg(OutputFolderName());
-  } else {
-    text = tr("%1%2 frames written to %3")
-               .arg(summary.Stopped ? tr("Stopped: ") : QString())
-               .arg(summary.Written)
-               .arg(OutputFolderName());
-    if (summary.Failed > 0) text += tr(", %1 could not be written").arg(summary.Failed);
-  }
+  // Both kinds of run count their files alike.
+  QString text = tr("%1%2 frames written to %3")
+                     .arg(summary.Stopped ? tr("Stopped: ") : QString())
+                     .arg(summary.Written)
+                     .arg(OutputFolderName());
+  if (summary.Failed > 0) text += tr(", %1 could not be written").arg(summary.Failed);
   Status->ShowProgress(text);
 }
 

@@ -167,7 +167,12 @@ void TResultWindow::ChangeBusy(int delta) {
 
 void TResultWindow::ChangeGenerating(int delta) {
   ChangeBusy(delta);
-  if (delta < 0) emit RunEnded(TRunSummary{});
+  if (delta >= 0) return;
+  TRunSummary summary;
+  summary.Written = Generator.FramesWritten();
+  summary.Failed = Generator.FramesFailed();
+  summary.Stopped = Generator.Stopped();
+  emit RunEnded(summary);
 }
 
 }  // namespace quelvane

@@ -14,9 +14,9 @@ namespace quelvane {
 // What a run left behind, for the frame's status bar.
 struct TRunSummary {
   bool Rendered = false;  // the run on every core; otherwise the one on the timer
-  bool Stopped = false;   // ended by Stop before its last frame (rendered runs)
-  int Written = 0;        // frame files written (rendered runs)
-  int Failed = 0;         // frame files that could not be written (rendered runs)
+  bool Stopped = false;   // ended by Stop before its last frame
+  int Written = 0;        // frame files written
+  int Failed = 0;         // frame files that could not be written
 };
 
 class TResultWindow : public TAnimWindow, public TGeneratorHost {

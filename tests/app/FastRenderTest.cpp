@@ -147,7 +147,8 @@ class FastRenderTest : public QObject {
         f.DispatchCommand(runKind == MODE_WARP ? CM_WARP : CM_MORPH);
         QVERIFY(f.IsGenerating());
         RunTicks(f);
-        QCOMPARE(gui.StatusText("Progress"), QStringLiteral("Frames written to %1").arg(QDir::toNativeSeparators(out)));
+        QCOMPARE(gui.StatusText("Progress"),
+                 QStringLiteral("3 frames written to %1").arg(QDir::toNativeSeparators(out)));
       }
       QVERIFY(gui.Messages.isEmpty());
       resultAfter[rendered] = PictureBytes(*f.ResultView->Dib);
@@ -292,6 +293,47 @@ class FastRenderTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return gui.Messages.size() == 2; }, 5000));
     QCOMPARE(gui.Messages, (QStringList{"Can't write Targa file", "Can't write Targa file"}));
     QVERIFY(gui.StatusText("Progress").endsWith(", 2 could not be written"));
+  }
+
+  // Both ways of running count the files they wrote and those they could
+  // not, whether every write failed or the run was stopped before its first.
+  void theStatusLineCountsTheFilesOfEitherRun_data() {
+    QTest::addColumn<bool>("rendered");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("stopAtOnce");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("timer, no folder") << false << false << false << "0 frames written to %1, 2 could not be written";
+    QTest::newRow("rendered, no folder") << true << false << false << "0 frames written to %1, 2 could not be written";
+    QTest::newRow("timer, stopped before a frame") << false << true << true << "Stopped: 0 frames written to %1";
+    QTest::newRow("timer, whole run") << false << true << false << "2 frames written to %1";
+  }
+
+  void theStatusLineCountsTheFilesOfEitherRun() {
+    QFETCH(bool, rendered);
+    QFETCH(bool, writable);
+    QFETCH(bool, stopAtOnce);
+    QFETCH(QString, status);
+    test::Gui gui;
+    QTemporaryDir dir;
+    TMorphFrame& f = *gui.Frame;
+    const QString out = writable ? dir.path() : dir.filePath("no/such/folder");
+    QVERIFY(OpenTheExample(f, out));
+    if (rendered) {
+      gui.Answer = RenderAnswer("3", "4", MODE_MORPH);
+      f.DispatchCommand(CM_RENDER);
+      QVERIFY(WaitIdle(f));
+    } else {
+      gui.Answer = test::Type({{ID_FROM, "3"}, {ID_TO, "4"}});
+      f.DispatchCommand(CM_MORPH);
+      QVERIFY(f.IsGenerating());
+      if (stopAtOnce) {
+        QTest::mouseClick(f.ToolBox->Button(ID_STOPBUTTON), Qt::LeftButton);
+        test::Gui::Settle();
+      }
+      RunTicks(f);
+    }
+    test::Gui::Settle();
+    QCOMPARE(gui.StatusText("Progress"), status.arg(QDir::toNativeSeparators(QDir(out).absolutePath())));
   }
 
   // A second run into a folder another run is writing to, by either way of

@@ -87,6 +87,27 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"unknown frame format", ExampleArgs({"--frame-format", "jpg"})}),
     test::NameByWhat());
 
+// A number out of range is named with what it must be, in words.
+TEST(RenderTool, SaysWhatANumberMustBe) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--from", "0"}, "--from must be 1 or more"},
+      {{"--to", "-3"}, "--to must be 1 or more"},
+      {{"-j", "0"}, "--threads must be 1 or more"},
+      {{"--from", "two"}, "--from must be a whole number"},
+      {{"--video", "out.mp4", "--fps", "0"}, "--fps must be from 1 to 240"},
+      {{"--video", "out.mp4", "--fps", "241"}, "--fps must be from 1 to 240"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const Outcome o = RunTool(dir, ExampleArgs(c.args));
+    EXPECT_EQ(o.Status, 2);
+    EXPECT_EQ(o.Errors.substr(0, o.Errors.find('\n')), "quelvane-render: " + c.error);
+  }
+}
+
 TEST(RenderTool, NamesTheFileThatCantBeUsed) {
   const std::string BmpReason =
       "not a Windows bitmap this program reads (40-byte header, 1, 4, 8 or 24 bits, uncompressed)";
