@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ExportVideoDialog.h"
 #include "app/ProjectSession.h"
 #include "app/ViewHost.h"
 #include "project/MorphMesh.h"
@@ -241,6 +242,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
     std::int16_t From = -1, To = -1;
     std::string Dir;
   } LastRun;
+  TVideoExportChoice VideoExport;  // File, Export video's last choice
   std::unique_ptr<TLivePreview> Preview_;
 };
 

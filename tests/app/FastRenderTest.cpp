@@ -260,6 +260,10 @@ class FastRenderTest : public QObject {
     gui.Answer = RenderAnswer("3", "4", MODE_WARP);
     f.DispatchCommand(CM_RENDER);
     QVERIFY(WaitIdle(f));
+    gui.Answer = [](TDialog& d) {  // Export video's choices as they are
+      d.Press(IDOK);
+      return d.result();
+    };
     f.DispatchCommand(CM_EXPORTVIDEO);  // the save dialog is cancelled
     QVERIFY(gui.Messages.isEmpty());
     QCOMPARE(gui.Requests.size(), std::size_t{1});

@@ -15,6 +15,7 @@
 #include "render/BatchRenderer.h"
 #include "render/TargaFile.h"
 #include "tools/quelvane-render/ProgressBar.h"
+#include "tools/quelvane-render/RunVideo.h"
 #include "video/VideoWriter.h"
 
 namespace quelvane {
@@ -78,6 +79,15 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   if (!o.Video.empty() && VideoFormatOf(o.Video) == TVideoFormat::Unknown) {
     status = Usage("--video: the file's name must end in .mp4, .webm or .gif, not '" + o.Video + "'");
     return false;
+  }
+  // Checked before any frame is drawn: the encoder would refuse them only
+  // after the whole run.
+  if (!o.Video.empty()) {
+    if (const std::string problem = VideoSettingsProblem(VideoFormatOf(o.Video), o.Width, o.Height, o.Fps);
+        !problem.empty()) {
+      status = Usage("--video: " + problem);
+      return false;
+    }
   }
   if (o.NoFrames && o.Video.empty()) {
     status = Usage("--no-frames: without --video nothing would be written");
@@ -145,16 +155,22 @@ int TRenderCommand::Run() {
 
   // The video is started first: one that can't be written stops the run
   // before anything is rendered.
-  std::unique_ptr<TVideoWriter> video;
+  std::unique_ptr<TRunVideo> video;
   if (!Options.Video.empty()) {
-    video = std::make_unique<TVideoWriter>();
-    if (!video->Open(Options.Video, Options.Width, Options.Height, Options.Fps))
-      return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + video->Error());
+    video = std::make_unique<TRunVideo>();
+    TRunVideo::TSettings settings;
+    settings.Path = Options.Video;
+    settings.Width = Options.Width;
+    settings.Height = Options.Height;
+    settings.Fps = Options.Fps;
+    settings.PingPong = Options.PingPong;
+    settings.Frames = to - from + 1;
+    settings.First = static_cast<std::int16_t>(from - 1);
+    settings.FramesWritten = !Options.NoFrames;
+    settings.FramesDir = Options.OutputDir;
+    settings.FrameExtension = Options.FrameFormat;
+    if (!video->Open(settings)) return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + video->Error());
   }
-  // Ping-pong runs the frames between the first and the last back again.
-  std::vector<std::unique_ptr<TDib24>> returning;
-  int frameIndex = 0;
-  const int frameCount = to - from + 1;
 
   TTargaFile targa;
   TPngFile png;
@@ -170,18 +186,7 @@ int TRenderCommand::Run() {
                           : Options.FrameFormat == "bmp" ? static_cast<TPictureFile*>(&bmp)
                                                          : &targa;
   TBatchHooks hooks;
-  if (video) {
-    hooks.FrameDone = [&](const TDib24& frame) {
-      const int index = frameIndex++;
-      if (Options.PingPong && index > 0 && index < frameCount - 1) {
-        auto copy = std::make_unique<TDib24>(frame.Width(), frame.Height());
-        if (copy->IsEmpty()) return false;
-        std::memcpy(copy->Bits, frame.Bits, static_cast<std::size_t>(frame.RowBytes) * frame.Height());
-        returning.push_back(std::move(copy));
-      }
-      return video->AddFrame(frame);
-    };
-  }
+  if (video) hooks.FrameDone = [&](const TDib24& frame) { return video->Live(frame); };
   TProgressBar progress(std::cerr, !Options.Quiet && TProgressBar::IsTerminal(2));
   hooks.Progress = [&](int done, int total) { progress.Update(done, total); };
   hooks.WritingFile = [&](const std::string& path) { sink.Subject = path; };
@@ -192,15 +197,10 @@ int TRenderCommand::Run() {
     return ExitFailed;
   }
   if (!r.Started) return Fail(Options.Project, "the frames could not be set up (not enough memory)");
-  if (video) {
-    bool written = !r.Stopped;
-    for (auto it = returning.rbegin(); written && it != returning.rend(); ++it) written = video->AddFrame(**it);
-    if (written) written = video->Finish();
-    if (!written) {
-      const std::string reason = video->Error().empty() ? "not enough memory" : video->Error();
-      video.reset();  // the unfinished file goes
-      return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + reason);
-    }
+  if (video && (r.Stopped || !video->Finish())) {
+    const std::string reason = video->Error().empty() ? "not enough memory" : video->Error();
+    video.reset();  // the unfinished file goes
+    return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + reason);
   }
   return r.FramesFailed ? ExitFailed : ExitOk;
 }
