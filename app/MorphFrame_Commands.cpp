@@ -84,12 +84,14 @@ void TMorphFrame::CmFileOpen() {
   if (path) OpenProjectSayingWhy(*path);
 }
 
-bool TMorphFrame::OpenProjectSayingWhy(const QString& path) {
+bool TMorphFrame::OpenProjectSayingWhy(const QString& path, std::string* told) {
   std::string reason;
   if (OpenProject(path, &reason)) return true;
-  if (!reason.empty())
-    TUserInterface::ShowMessage(QFileInfo(path).fileName() + ": " + QString::fromStdString(reason) + ".",
-                                QStringLiteral("Can't open the project file"));
+  if (reason.empty()) return false;  // refused while busy: the status bar says why
+  const QString caption = QStringLiteral("Can't open the project file");
+  const QString text = QFileInfo(path).fileName() + ": " + QString::fromStdString(reason) + ".";
+  TUserInterface::ShowMessage(text, caption);
+  if (told) *told = (caption + "\n" + text).toStdString();
   return false;
 }
 

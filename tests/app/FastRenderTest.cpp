@@ -453,7 +453,8 @@ class FastRenderTest : public QObject {
     bad.write("not a bitmap");
     bad.close();
     QVERIFY(Drop(gui.Frame->StartView->viewport(), {bad.fileName()}));
-    QCOMPARE(gui.Messages, QStringList{QString::fromLatin1(MsgCantCreateBitmap)});
+    QCOMPARE(gui.Messages, QStringList{QString::fromLatin1(MsgCantCreateBitmap) +
+                                       "\nbad.bmp: not a Windows bitmap, PNG, JPEG or WebP file"});
     QVERIFY(!gui.Frame->StartView->Dib);
   }
 };
