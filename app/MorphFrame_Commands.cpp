@@ -228,6 +228,16 @@ void TMorphFrame::ShowRunEnded(const TRunSummary& summary) {
                      .arg(OutputFolderName());
   if (summary.Failed > 0) text += tr(", %1 could not be written").arg(summary.Failed);
   Status->ShowProgress(text);
+  // The timer's run told of each frame as it failed; a rendered run tells once.
+  if (summary.Rendered && summary.Failed > 0) {
+    QString box = QString::fromStdString(summary.FailureMessage);
+    if (!summary.FirstFailure.empty())
+      box += (box.isEmpty() ? QString() : QStringLiteral("\n")) +
+             (summary.Failed == 1 ? tr("1 frame could not be written: %1")
+                                  : tr("%1 frames could not be written; the first: %2").arg(summary.Failed))
+                 .arg(QString::fromStdString(summary.FirstFailure));
+    TUserInterface::ShowMessage(box);
+  }
 }
 
 void TMorphFrame::GenerateOneFrame(std::int16_t frame, std::int16_t kind) {
