@@ -60,12 +60,17 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
                "make the project from the largest face in the Start and in the Final picture (as quelvane-mesh "
                "faces does) instead of reading one");
   CLI::Option* frames = app.add_option("--frames", o.Frames, "with --faces: the amount of frames (default 30)")
-                            ->check(CLI::Range(1, int{TMorphMesh::MaxFrames}));
+                            ->check(WholeNumber(1, TMorphMesh::MaxFrames));
   app.add_option("-s,--start", o.Start, "Start picture (Windows bitmap, PNG, JPEG or WebP), required")->required();
   app.add_option("-f,--final", o.Final, "Final picture, required")->required();
   app.add_option("-b,--background", o.Background, "Background picture");
   app.add_flag_callback(
       "--warp", [&o] { o.Kind = MODE_WARP; }, "warp from the Start picture only (default: morph)");
+  std::string arithmetic(ArithmeticName(o.Arithmetic));
+  app.add_option("--arithmetic", arithmetic,
+                 "how pixels are mapped back into the pictures: precise (default) or original (the truncated "
+                 "coefficients, byte for byte the original program's frames)")
+      ->check(CLI::IsMember({"precise", "original"}));
   app.add_option("--from", o.From, "first frame, counted from 1 (default 1)")->check(WholeNumber(1));
   app.add_option("--to", o.To, "last frame, counted from 1 (default N)")->check(WholeNumber(1));
   app.add_option("--size", size, "output resolution WxH (default " + size + ")");
@@ -79,6 +84,7 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   app.add_option("--frame-format", o.FrameFormat, "the frame files' format: tga (default), png or bmp")
       ->check(CLI::IsMember({"tga", "png", "bmp"}));
   if (!ParseArguments(app, argc, argv, status)) return false;
+  ParseArithmetic(arithmetic, o.Arithmetic);
   if (o.Project.empty() != o.Faces) {
     status = Usage(o.Faces ? "--faces makes the project: give no PROJECT.mrf with it"
                            : "PROJECT.mrf is required (or --faces, to make one from the pictures)");
@@ -203,6 +209,7 @@ int TRenderCommand::Run() {
   TRunRequest request =
       MakeRunRequest(start.get(), final.get(), background.get(), *mesh, static_cast<std::int16_t>(from - 1),
                      static_cast<std::int16_t>(to - 1), Options.Kind);
+  request.Arithmetic = Options.Arithmetic;
   request.Threads = Options.Threads;
   request.Output.Dir = Options.OutputDir;
   request.Output.Files = !Options.NoFrames;
