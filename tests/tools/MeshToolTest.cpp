@@ -108,7 +108,7 @@ TEST(MeshTool, ReportsWhatItCannotUse) {
       {{"faces", Portrait, Portrait}, 2, "quelvane-mesh: --out is required"},
       {{"faces", Portrait, Portrait, "-o", "x.mrf", "--frames", "43"},
        2,
-       "quelvane-mesh: --frames: Value 43 not in range"},
+       "quelvane-mesh: --frames must be from 1 to 42"},
       {{"border", "a.mrf", "b.mrf", "-o", "c.mrf"}, 2, "quelvane-mesh: "},
   };
   for (const TCase& c : cases) {
