@@ -59,7 +59,7 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   TDib* ResultPicture() override { return Dib.get(); }
   void SetTimer(int id, int milliseconds) override { Timers.Set(id, milliseconds); }
   void KillTimer(int id) override { Timers.Kill(id); }
-  void UpdateCaption(std::int16_t mode, std::int16_t frame) override;
+  void UpdateCaption(std::int16_t mode, std::int16_t frame) override { ShowRunFrame(mode, frame); }
   void InvalidateMeshRect(const TRect16& rect) override { TAnimWindow::InvalidateMeshRect(rect); }
   void InvalidateAll() override { Invalidate(); }
   void ChangeGenerating(int delta) override;
@@ -76,6 +76,8 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
 
  private:
   void ChangeBusy(int delta);
+  // The caption for mode at a frame of either kind of run.
+  void ShowRunFrame(std::int16_t mode, int frame);
   void ShowRenderedFrame();
   void FinishRendering();
 
@@ -86,7 +88,7 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   std::unique_ptr<TBackgroundRender> Render;
   TWriteFailures RenderFailures;  // the rendered run's, told at its end
   unsigned RenderSerial = 0;      // which run a queued notice belongs to
-  std::int16_t RenderFrom = 0, RenderTo = 0;
+  int RenderFrom = 0, RenderTo = 0;
 };
 
 }  // namespace quelvane

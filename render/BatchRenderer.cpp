@@ -10,6 +10,7 @@
 #include "render/FrameSteps.h"
 #include "render/FrameWriter.h"
 #include "render/MorphRenderer.h"
+#include "render/Timeline.h"
 #include "render/WorkerPool.h"
 
 namespace quelvane {
@@ -96,7 +97,11 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
     outcome.Refusal = ClaimOutput(job.Output, outputLock);
     if (!outcome.Refusal.empty()) return outcome;
   }
-  TMorphMesh& mesh = *job.Mesh;
+  // Every output frame is drawn from the timeline's sampled mesh, the
+  // project's own frames too: they come out the same bytes.
+  std::unique_ptr<TTimeline> timeline = TTimeline::Create(*job.Mesh, job.Timing);
+  if (!timeline) return outcome;
+  TMorphMesh& mesh = timeline->Mesh();
 
   const int height = result.Height();
   // The thread that writes the files counts as one of those asked for, and
@@ -122,9 +127,16 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
   const int workers = pool.Size();
   // Bands of at least 8 rows, about four for each worker.
   const int bands = workers == 1 ? 1 : std::clamp(4 * workers, 1, std::max(1, height / 8));
+  TRunRequest sampledJob;
+  try {
+    sampledJob = job;
+  } catch (const std::bad_alloc&) {
+    return outcome;
+  }
+  sampledJob.Mesh = &mesh;
   for (int i = 0; i < workers; ++i) {
     TMorphRenderer& r = renderers[static_cast<std::size_t>(i)].R;
-    if (!r.Begin(job, result)) return outcome;
+    if (!r.Begin(sampledJob, result)) return outcome;
     r.MarksBitsChanged = false;
   }
   outcome.Started = true;
@@ -166,13 +178,15 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
   const std::size_t rowBytes = static_cast<std::size_t>(result.RowBytes);
   for (int frame = job.From; frame <= job.To; ++frame) {
     TDib24* copy = writer ? &writer->Acquire() : nullptr;
+    const std::int32_t weight = timeline->Sample(frame);
+    for (TWorkerRenderer& w : renderers) w.R.Weight = weight;
     if (background && !backgroundByBands) CopyBackground(result, *background);
     auto drawBand = [&](int band, int worker) {
       const int rowBegin = height * band / bands;  // rows from the top
       const int rowEnd = height * (band + 1) / bands;
       const int storedBegin = height - rowEnd, storedEnd = height - rowBegin;
       TWorkerRenderer& w = renderers[static_cast<std::size_t>(worker)];
-      const auto f = static_cast<std::int16_t>(frame);
+      const std::int16_t f = TTimeline::DrawnFrame;
       if (backgroundByBands) {
         DrawBandOverBackground(w.R, w.Covered, *backgroundCopy, mesh, f, rowBegin, rowEnd);
       } else {
@@ -185,9 +199,9 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
     result.BitsChanged = 1;
     if (job.Output.Files) {
       if (copy) {
-        writer->Submit(*copy, static_cast<std::int16_t>(frame));
+        writer->Submit(*copy, frame + job.NumberOffset);
       } else {
-        written(WriteFrame(static_cast<std::int16_t>(frame), job.Output, result, hooks.WritingFile));
+        written(WriteFrame(frame + job.NumberOffset, job.Output, result, hooks.WritingFile));
       }
     }
     // The live picture holds this frame until the next one is drawn.

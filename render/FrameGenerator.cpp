@@ -16,7 +16,8 @@ bool TFrameGenerator::StartGenerating(const TDib* start, const TDib* final, cons
 }
 
 bool TFrameGenerator::StartGenerating(const TRunRequest& request) {
-  if (!Startable(request) || Running()) return false;
+  // The timer draws the project's own frames only.
+  if (!Startable(request) || Running() || !request.Timing.IsProjectTiming(request.Mesh->FrameCount())) return false;
   TDib* result = Host.ResultPicture();
   if (!result) return false;
   if (const std::string refusal = ClaimOutput(request.Output, OutputLock); !refusal.empty()) {
@@ -41,9 +42,9 @@ bool TFrameGenerator::StartGenerating(const TRunRequest& request) {
   Mode_ = request.Kind;
   Host.ChangeGenerating(+1);
   Host.SetTimer(GENERATOR_TIMER_ID, GENERATOR_INTERVAL_MS);
-  Frame_ = request.From;
-  FirstFrame_ = request.From;
-  LastFrame_ = request.To;
+  Frame_ = static_cast<std::int16_t>(request.From);
+  FirstFrame_ = static_cast<std::int16_t>(request.From);
+  LastFrame_ = static_cast<std::int16_t>(request.To);
   Written = Failed = 0;
   Stopped_ = true;  // until its last frame is written
   Host.UpdateCaption(Mode_, Frame_);
@@ -68,7 +69,7 @@ void TFrameGenerator::WMTimer() {
     const unsigned run = RunNumber;
     // Counted for this run only: another may have started in the message box.
     if (Request->Output.Files) {
-      const bool written = WriteFrame(Frame_, Request->Output, *Host.ResultPicture());
+      const bool written = WriteFrame(Frame_ + Request->NumberOffset, Request->Output, *Host.ResultPicture());
       if (run == RunNumber) ++(written ? Written : Failed);
     }
     // The write's message box runs its own loop: a stop, and maybe a new

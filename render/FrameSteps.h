@@ -26,7 +26,7 @@ const TDib* UsableBackground(const TDib* background);
 void CopyBackground(TDib& result, const TDib& background);
 
 // "%08d.tga" (or another extension), in dir when one is given.
-std::string FrameFileName(std::int16_t frame, const std::string& dir = "", const std::string& extension = "tga");
+std::string FrameFileName(int frame, const std::string& dir = "", const std::string& extension = "tga");
 
 // Names frame's file as output says and writes the picture there through
 // its format (Targa files when null), first telling writing (if given) the
@@ -35,7 +35,7 @@ std::string FrameFileName(std::int16_t frame, const std::string& dir = "", const
 // ("Can't write Targa file") and no part of the file is left; output is
 // read only before that message. With output.Failures the message is not
 // shown but gathered there with the reason. Never throws.
-bool WriteFrame(std::int16_t frame, const TFrameOutput& output, const TDib& picture,
+bool WriteFrame(int frame, const TFrameOutput& output, const TDib& picture,
                 const std::function<void(const std::string& path)>& writing = {});
 
 }  // namespace quelvane

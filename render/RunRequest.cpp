@@ -23,9 +23,18 @@ TRunRequest MakeRunRequest(const TDib* start, const TDib* final, const TDib* bac
   return request;
 }
 
+int OutputFrames(const TRunRequest& request) {
+  return request.Mesh ? request.Timing.FramesFor(request.Mesh->FrameCount()) : 0;
+}
+
 bool Startable(const TRunRequest& request) {
-  return request.Start && request.Final && request.Mesh && (request.Kind == MODE_MORPH || request.Kind == MODE_WARP) &&
-         ValidFrameRange(*request.Mesh, request.From, request.To);
+  if (!request.Start || !request.Final || !request.Mesh || (request.Kind != MODE_MORPH && request.Kind != MODE_WARP) ||
+      request.Timing.Frames < 0)
+    return false;
+  const int frames = OutputFrames(request);
+  const bool ownFrames = frames == request.Mesh->FrameCount();
+  if (!ownFrames && (frames < TTiming::MinFrames || frames > TTiming::MaxFrames)) return false;
+  return request.From >= 0 && request.From <= request.To && request.To <= frames - 1 && request.NumberOffset >= 0;
 }
 
 std::string ClaimOutput(const TFrameOutput& output, TFolderLock& lock) {

@@ -1,9 +1,11 @@
 #include "tools/quelvane-render/RenderCommand.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "automesh/AutoMesh.h"
@@ -18,6 +20,7 @@
 #include "render/TargaFile.h"
 #include "tools/quelvane-render/ProgressBar.h"
 #include "tools/quelvane-render/RunVideo.h"
+#include "tools/quelvane-render/Sequence.h"
 #include "video/VideoWriter.h"
 
 namespace quelvane {
@@ -55,15 +58,16 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   AddVersionFlag(app);
   TRenderOptions& o = Options;
   std::string size = std::to_string(DEFAULT_OUTPUT_WIDTH) + "x" + std::to_string(DEFAULT_OUTPUT_HEIGHT);
-  app.add_option("PROJECT.mrf", o.Project, "the project file; required unless --faces");
-  app.add_flag("--faces", o.Faces,
-               "make the project from the largest face in the Start and in the Final picture (as quelvane-mesh "
-               "faces does) instead of reading one");
-  CLI::Option* frames = app.add_option("--frames", o.Frames, "with --faces: the amount of frames (default 30)")
-                            ->check(WholeNumber(1, TMorphMesh::MaxFrames));
-  app.add_option("-s,--start", o.Start, "Start picture (Windows bitmap, PNG, JPEG or WebP), required")->required();
-  app.add_option("-f,--final", o.Final, "Final picture, required")->required();
-  app.add_option("-b,--background", o.Background, "Background picture");
+  auto* project = app.add_option("PROJECT.mrf", o.Project, "the project file; required unless --faces or --sequence");
+  auto* faces = app.add_option("--faces", o.FacePictures,
+                               "make the project from the largest face in the Start and in the Final picture (as "
+                               "quelvane-mesh faces does) instead of reading one; or, followed by pictures A B C "
+                               "..., morph A into B into C with face points made for each pair")
+                    ->expected(0, CLI::detail::expected_max_vector_size);
+  auto* start = app.add_option(
+      "-s,--start", o.Start, "Start picture (Windows bitmap, PNG, JPEG or WebP), required with PROJECT.mrf or --faces");
+  auto* final = app.add_option("-f,--final", o.Final, "Final picture, likewise");
+  auto* background = app.add_option("-b,--background", o.Background, "Background picture");
   app.add_flag_callback(
       "--warp", [&o] { o.Kind = MODE_WARP; }, "warp from the Start picture only (default: morph)");
   std::string arithmetic(ArithmeticName(o.Arithmetic));
@@ -83,16 +87,53 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   app.add_flag("--no-frames", o.NoFrames, "write no frame files, only the video");
   app.add_option("--frame-format", o.FrameFormat, "the frame files' format: tga (default), png or bmp")
       ->check(CLI::IsMember({"tga", "png", "bmp"}));
+  app.add_option("--frames", o.Frames,
+                 "output frames of the project, or of each leg (default N; 30 with --faces, whose project has as "
+                 "many frames, at most 42)")
+      ->check(WholeNumber(TTiming::MinFrames, TTiming::MaxFrames));
+  std::string shape = "linear", colour = "linear";
+  app.add_option("--shape-timing", shape,
+                 "how the points move: linear (default), ease-in, ease-out, ease-in-out or sigmoid:K");
+  app.add_option("--colour-timing", colour, "how the colours dissolve, as --shape-timing");
+  app.add_option("--sequence", o.Sequence,
+                 "morph through several pictures: FILE lists the legs, one a line, as PROJECT START FINAL "
+                 "[BACKGROUND]")
+      ->excludes(project)
+      ->excludes(start)
+      ->excludes(final)
+      ->excludes(background)
+      ->excludes(faces);
   if (!ParseArguments(app, argc, argv, status)) return false;
   ParseArithmetic(arithmetic, o.Arithmetic);
-  if (o.Project.empty() != o.Faces) {
-    status = Usage(o.Faces ? "--faces makes the project: give no PROJECT.mrf with it"
-                           : "PROJECT.mrf is required (or --faces, to make one from the pictures)");
-    return false;
+  o.Faces = faces->count() > 0;
+  // Given alone, the option holds one empty value.
+  std::erase(o.FacePictures, std::string());
+  const bool facesOnly = o.Faces && !o.FacePictures.empty();  // the pictures follow --faces
+  if (facesOnly) {
+    if (o.FacePictures.size() < 2 || start->count() || final->count() || background->count()) {
+      status = Usage("--faces: give two or more pictures after it, or none and the pictures with -s and -f");
+      return false;
+    }
+  } else if (o.Sequence.empty()) {
+    if (o.Project.empty() != o.Faces) {
+      status = Usage(o.Faces ? "--faces makes the project: give no PROJECT.mrf with it"
+                             : "PROJECT.mrf is required (or --faces, to make one from the pictures)");
+      return false;
+    }
+    for (const auto& [option, name] : {std::pair{start, "--start"}, std::pair{final, "--final"}})
+      if (option->count() == 0) {
+        status = Usage(std::string(name) + " is required");
+        return false;
+      }
   }
-  if (frames->count() && !o.Faces) {
-    status = Usage("--frames: only with --faces; a project file has its own amount of frames");
-    return false;
+  for (const auto& [text, curve, name] : {std::tuple{&shape, &o.ShapeTiming, "--shape-timing"},
+                                          std::tuple{&colour, &o.ColourTiming, "--colour-timing"}}) {
+    const TCurveParse parsed = ParseTimingCurve(*text);
+    if (!parsed.Ok) {
+      status = Usage(std::string(name) + ": " + parsed.Reason);
+      return false;
+    }
+    *curve = parsed.Curve;
   }
   if (!ParseSize(size, o.Width, o.Height)) {
     status = Usage("--size: expected two positive numbers as WxH, not '" + size + "'");
@@ -118,6 +159,13 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   return true;
 }
 
+std::string TRenderCommand::Subject(std::size_t leg) const {
+  if (!Options.Sequence.empty()) return Options.Sequence;
+  if (!Options.FacePictures.empty())
+    return "--faces: " + Options.FacePictures[leg] + " to " + Options.FacePictures[leg + 1];
+  return Options.Faces ? std::string("--faces") : Options.Project;
+}
+
 int TRenderCommand::Usage(const std::string& text) {
   std::cerr << Name << ": " << text << '\n';
   return ExitUsage;
@@ -128,9 +176,19 @@ int TRenderCommand::Fail(const std::string& subject, const std::string& text, in
   return status;
 }
 
-int TRenderCommand::Run() {
-  TConsoleSink sink;
-  auto read = [&](const std::string& path) -> std::unique_ptr<TDib> {
+int TRenderCommand::ReadLegs(TSequenceInputs& legs) {
+  if (!Options.Sequence.empty()) {
+    const TSequenceRead read = ReadSequence(Options.Sequence);
+    const std::string where = Options.Sequence + (read.Line ? ":" + std::to_string(read.Line) : "");
+    // A line that isn't a leg is bad usage; a file it names that can't be used, a failure.
+    if (!read.Reason.empty()) return Fail(where, read.Reason, read.Line ? ExitUsage : ExitFailed);
+    legs = LoadSequence(read.Legs);
+    if (!legs.Reason.empty()) return Fail(Options.Sequence + ":" + std::to_string(legs.Line), legs.Reason);
+    for (const auto& [line, warning] : legs.Warnings)
+      std::cerr << Name << ": " << Options.Sequence << ":" << line << ": " << warning << '\n';
+    return ExitOk;
+  }
+  auto read = [&](const std::string& path) -> const TDib* {
     TPictureLoad load = LoadPicture(path);
     if (!load.Opened)
       Fail(path, MsgCantOpenBitmap);
@@ -138,33 +196,72 @@ int TRenderCommand::Run() {
       Fail(path, std::string(MsgCantCreateBitmap) + ": " + load.Reason);
     else if (!load.Warning.empty())
       std::cerr << Name << ": " << path << ": " << load.Warning << '\n';
-    return std::move(load.Picture);
+    if (!load.Picture) return nullptr;
+    return legs.Pictures.emplace(path, std::move(load.Picture)).first->second.get();
   };
-  const auto start = read(Options.Start);
-  if (!start) return ExitFailed;
-  const auto final = read(Options.Final);
-  if (!final) return ExitFailed;
-  std::unique_ptr<TDib> background;
-  if (!Options.Background.empty()) {
-    background = read(Options.Background);
-    if (!background) return ExitFailed;
+  // Face points: as many frames as the output asks for, up to the project's 42.
+  const auto faceFrames = static_cast<std::int16_t>(
+      std::min<int>(Options.Frames ? Options.Frames : DefaultFaceFrames, TMorphMesh::MaxFrames));
+  auto faceMesh = [&](const TDib& start, const TDib& final, const std::string& subject,
+                      std::unique_ptr<TMorphMesh>& mesh) {
+    mesh = TMorphMesh::Create(nullptr, faceFrames);
+    if (!mesh) return Fail(subject, "not enough memory for the project");
+    const TAutoMeshResult made = FindFacePoints(*mesh, start, final);
+    return made.Done ? ExitOk : Fail(subject, made.Message);
+  };
+  if (!Options.FacePictures.empty()) {
+    std::vector<const TDib*> pictures;
+    for (const std::string& path : Options.FacePictures) {
+      if (!(pictures.emplace_back(read(path)))) return ExitFailed;
+    }
+    for (std::size_t i = 0; i + 1 < pictures.size(); ++i) {
+      TSequenceInputs::TLeg leg;
+      leg.Start = pictures[i];
+      leg.Final = pictures[i + 1];
+      const std::string subject = "--faces: " + Options.FacePictures[i] + " to " + Options.FacePictures[i + 1];
+      if (const int status = faceMesh(*leg.Start, *leg.Final, subject, leg.Mesh); status != ExitOk) return status;
+      legs.Legs.push_back(std::move(leg));
+    }
+    return ExitOk;
   }
-
-  const std::string project = Options.Faces ? std::string("--faces") : Options.Project;
-  auto mesh = TMorphMesh::Create(nullptr, static_cast<std::int16_t>(Options.Faces ? Options.Frames : 30));
-  if (!mesh) return Fail(project, "not enough memory for the project");
+  TSequenceInputs::TLeg leg;
+  if (!(leg.Start = read(Options.Start)) || !(leg.Final = read(Options.Final))) return ExitFailed;
+  if (!Options.Background.empty() && !(leg.Background = read(Options.Background))) return ExitFailed;
   if (Options.Faces) {
-    const TAutoMeshResult made = FindFacePoints(*mesh, *start, *final);
-    if (!made.Done) return Fail(project, made.Message);
+    if (const int status = faceMesh(*leg.Start, *leg.Final, "--faces", leg.Mesh); status != ExitOk) return status;
   } else {
+    leg.Mesh = TMorphMesh::Create(nullptr, 30);
+    if (!leg.Mesh) return Fail(Options.Project, "not enough memory for the project");
     std::string why, warning;
-    if (!mesh->Load(Options.Project, &why, &warning)) return Fail(Options.Project, "not a valid project file: " + why);
+    if (!leg.Mesh->Load(Options.Project, &why, &warning))
+      return Fail(Options.Project, "not a valid project file: " + why);
     if (!warning.empty()) std::cerr << Name << ": " << Options.Project << ": " << warning << '\n';
   }
+  legs.Legs.push_back(std::move(leg));
+  return ExitOk;
+}
+
+int TRenderCommand::Run() {
+  TConsoleSink sink;
+  TSequenceInputs legs;
+  if (const int status = ReadLegs(legs); status != ExitOk) return status;
   // A triangle that turns over folds the picture into itself: worth a word, but the run goes on.
-  for (const TTurnover& t : FindTurnovers(*mesh))
-    std::cerr << Name << ": " << project << ": " << TurnoverText(t) << '\n';
-  const int frames = mesh->FrameCount();
+  for (std::size_t i = 0; i < legs.Legs.size(); ++i)
+    for (const TTurnover& t : FindTurnovers(*legs.Legs[i].Mesh))
+      std::cerr << Name << ": " << Subject(i) << ": " << TurnoverText(t) << '\n';
+
+  // The legs' output frames numbered straight through: each leg after the
+  // first begins with the frame the one before ended on, written once.
+  TTiming timing;
+  timing.Frames = Options.Frames;
+  timing.Shape = Options.ShapeTiming;
+  timing.Colour = Options.ColourTiming;
+  std::vector<int> firstOfLeg;  // the number of each leg's frame 0
+  int frames = 1;
+  for (const TSequenceInputs::TLeg& leg : legs.Legs) {
+    firstOfLeg.push_back(frames - 1);
+    frames += timing.FramesFor(leg.Mesh->FrameCount()) - 1;
+  }
   const int from = Options.From ? Options.From : 1;
   const int to = Options.To ? Options.To : frames;
   if (from > to || to > frames) {
@@ -186,6 +283,7 @@ int TRenderCommand::Run() {
 
   // The video is started first: one that can't be written stops the run
   // before anything is rendered.
+  const int frameCount = to - from + 1;
   std::unique_ptr<TRunVideo> video;
   if (!Options.Video.empty()) {
     video = std::make_unique<TRunVideo>();
@@ -195,8 +293,8 @@ int TRenderCommand::Run() {
     settings.Height = Options.Height;
     settings.Fps = Options.Fps;
     settings.PingPong = Options.PingPong;
-    settings.Frames = to - from + 1;
-    settings.First = static_cast<std::int16_t>(from - 1);
+    settings.Frames = frameCount;
+    settings.First = from - 1;
     settings.FramesWritten = !Options.NoFrames;
     settings.FramesDir = Options.OutputDir;
     settings.FrameExtension = Options.FrameFormat;
@@ -206,29 +304,55 @@ int TRenderCommand::Run() {
   TTargaFile targa;
   TPngFile png;
   TBmpFile bmp;
-  TRunRequest request =
-      MakeRunRequest(start.get(), final.get(), background.get(), *mesh, static_cast<std::int16_t>(from - 1),
-                     static_cast<std::int16_t>(to - 1), Options.Kind);
-  request.Arithmetic = Options.Arithmetic;
-  request.Threads = Options.Threads;
-  request.Output.Dir = Options.OutputDir;
-  request.Output.Files = !Options.NoFrames;
-  request.Output.Extension = Options.FrameFormat;
-  request.Output.Format = Options.FrameFormat == "png"   ? static_cast<TPictureFile*>(&png)
-                          : Options.FrameFormat == "bmp" ? static_cast<TPictureFile*>(&bmp)
-                                                         : &targa;
   TBatchHooks hooks;
   if (video) hooks.FrameDone = [&](const TDib24& frame) { return video->Live(frame); };
   TProgressBar progress(std::cerr, !Options.Quiet && TProgressBar::IsTerminal(2));
-  hooks.Progress = [&](int done, int total) { progress.Update(done, total); };
+  int doneBefore = 0;  // frames of the legs before
+  hooks.Progress = [&](int done, int) { progress.Update(doneBefore + done, frameCount); };
   hooks.WritingFile = [&](const std::string& path) { sink.Subject = path; };
-  const TBatchResult r = RenderFrames(request, result, hooks);
-  progress.Finish();
-  if (!r.Refusal.empty()) {
-    std::cerr << Name << ": " << r.Refusal << '\n';
-    return ExitFailed;
+  // The legs write into one folder: it is held for the whole sequence.
+  TFolderLock outputLock;
+  if (!Options.NoFrames) {
+    TFrameOutput output;
+    output.Dir = Options.OutputDir;
+    if (const std::string refusal = ClaimOutput(output, outputLock); !refusal.empty()) {
+      std::cerr << Name << ": " << refusal << '\n';
+      return ExitFailed;
+    }
   }
-  if (!r.Started) return Fail(project, "the frames could not be set up (not enough memory)");
+  hooks.OutputClaimed = true;
+  TBatchResult r;
+  for (std::size_t i = 0; i < legs.Legs.size() && !r.Stopped; ++i) {
+    const TSequenceInputs::TLeg& leg = legs.Legs[i];
+    const int first = firstOfLeg[i];
+    const int last = first + timing.FramesFor(leg.Mesh->FrameCount()) - 1;
+    // This leg's part of the range, its frame 0 left to the leg before.
+    const int begin = std::max({from - 1, first, i > 0 ? first + 1 : first}), end = std::min(to - 1, last);
+    if (begin > end) continue;
+    TRunRequest request = MakeRunRequest(leg.Start, leg.Final, leg.Background, *leg.Mesh, 0, 0, Options.Kind);
+    request.From = begin - first;
+    request.To = end - first;
+    request.NumberOffset = first;
+    request.Timing = timing;
+    request.Arithmetic = Options.Arithmetic;
+    request.Threads = Options.Threads;
+    request.Output.Dir = Options.OutputDir;
+    request.Output.Files = !Options.NoFrames;
+    request.Output.Extension = Options.FrameFormat;
+    request.Output.Format = Options.FrameFormat == "png"   ? static_cast<TPictureFile*>(&png)
+                            : Options.FrameFormat == "bmp" ? static_cast<TPictureFile*>(&bmp)
+                                                           : &targa;
+    const TBatchResult legResult = RenderFrames(request, result, hooks);
+    if (!legResult.Started) {
+      progress.Finish();
+      return Fail(Subject(i), "the frames could not be set up (not enough memory)");
+    }
+    r.FramesWritten += legResult.FramesWritten;
+    r.FramesFailed += legResult.FramesFailed;
+    r.Stopped = legResult.Stopped;
+    doneBefore += end - begin + 1;
+  }
+  progress.Finish();
   if (video && (r.Stopped || !video->Finish())) {
     const std::string reason = video->Error().empty() ? "not enough memory" : video->Error();
     video.reset();  // the unfinished file goes
