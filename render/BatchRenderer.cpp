@@ -1,12 +1,14 @@
 #include "render/BatchRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "render/DrawingShare.h"
 #include "render/FrameSteps.h"
 #include "render/FrameWriter.h"
 #include "render/MorphRenderer.h"
@@ -15,6 +17,9 @@
 
 namespace quelvane {
 namespace {
+
+// Bands of at least 8 rows, about four for each thread that draws them.
+int BandsFor(int threads, int height) { return threads <= 1 ? 1 : std::clamp(4 * threads, 1, std::max(1, height / 8)); }
 
 struct TCoveredSpan {
   int Row;  // from the top
@@ -110,10 +115,12 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
   int drawing = job.Output.Files && threads > 1 ? threads - 1 : threads;
   drawing = std::min(drawing, std::max(1, result.Width() * height / std::max(1, hooks.PixelsPerThread)));
   // One renderer for each worker, each on cache lines of its own, with the
-  // spans its band's triangles draw.
+  // spans its band's triangles draw and the seconds its bands of the frame
+  // took.
   struct alignas(64) TWorkerRenderer {
     TMorphRenderer R;
     TCoverage Covered;
+    double Work = 0;
   };
   std::vector<TWorkerRenderer> renderers;
   try {
@@ -121,12 +128,6 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
   } catch (const std::bad_alloc&) {
     return outcome;
   }
-  // Threads the system can't give leave their bands to those there are, the
-  // caller's at least.
-  TWorkerPool pool(static_cast<int>(renderers.size()));
-  const int workers = pool.Size();
-  // Bands of at least 8 rows, about four for each worker.
-  const int bands = workers == 1 ? 1 : std::clamp(4 * workers, 1, std::max(1, height / 8));
   TRunRequest sampledJob;
   try {
     sampledJob = job;
@@ -134,13 +135,12 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
     return outcome;
   }
   sampledJob.Mesh = &mesh;
-  for (int i = 0; i < workers; ++i) {
-    TMorphRenderer& r = renderers[static_cast<std::size_t>(i)].R;
-    if (!r.Begin(sampledJob, result)) return outcome;
-    r.MarksBitsChanged = false;
+  for (TWorkerRenderer& w : renderers) {
+    if (!w.R.Begin(sampledJob, result)) return outcome;
+    w.R.MarksBitsChanged = false;
   }
+  const int planned = static_cast<int>(renderers.size());
   outcome.Started = true;
-  outcome.DrawingThreads = workers;
   const TDib* background = UsableBackground(job.Background);
   // Without memory for the copy's tables the background is copied whole
   // before each frame, the plain way.
@@ -175,13 +175,36 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
     }
   }
 
+  // Written in turn, the files wait for the drawing, which then wants every
+  // thread there is.
+  std::unique_ptr<TDrawingShare> share;
+  if (writer && planned > 1 && hooks.FitThreadsToWriter) share.reset(new (std::nothrow) TDrawingShare(planned));
+  int writesSeen = 0;
+  // The drawing threads, made once the first frame wants more than the
+  // caller's (a run kept to one never makes them). Threads the system can't
+  // give leave their bands to those there are, the caller's at least.
+  std::unique_ptr<TWorkerPool> pool;
+  bool poolTried = false;
+  int workers = 1;
+
+  using Clock = std::chrono::steady_clock;
   const std::size_t rowBytes = static_cast<std::size_t>(result.RowBytes);
   for (int frame = job.From; frame <= job.To; ++frame) {
     TDib24* copy = writer ? &writer->Acquire() : nullptr;
     const std::int32_t weight = timeline->Sample(frame);
     for (TWorkerRenderer& w : renderers) w.R.Weight = weight;
     if (background && !backgroundByBands) CopyBackground(result, *background);
+    const int wanted = share ? share->Threads() : planned;
+    if (wanted > 1 && !poolTried) {
+      poolTried = true;
+      pool.reset(new (std::nothrow) TWorkerPool(planned));
+      if (pool) workers = pool->Size();
+    }
+    const int sharing = std::min(wanted, workers);
+    const int bands = BandsFor(sharing, height);
+    for (TWorkerRenderer& w : renderers) w.Work = 0;
     auto drawBand = [&](int band, int worker) {
+      const auto began = share ? Clock::now() : Clock::time_point{};
       const int rowBegin = height * band / bands;  // rows from the top
       const int rowEnd = height * (band + 1) / bands;
       const int storedBegin = height - rowEnd, storedEnd = height - rowBegin;
@@ -194,9 +217,25 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
       }
       if (copy && storedEnd > storedBegin)
         std::memcpy(copy->Row(storedBegin), result.Row(storedBegin), rowBytes * (storedEnd - storedBegin));
+      if (share) w.Work += std::chrono::duration<double>(Clock::now() - began).count();
     };
-    pool.Run(bands, std::ref(drawBand));  // by reference: handing the task over allocates nothing
+    if (bands > 1) {
+      pool->Run(bands, std::ref(drawBand));  // by reference: handing the task over allocates nothing
+    } else {
+      drawBand(0, 0);
+    }
     result.BitsChanged = 1;
+    outcome.DrawingThreads = sharing;
+    if (share) {
+      double work = 0;
+      for (const TWorkerRenderer& w : renderers) work += w.Work;
+      share->Drew(work);
+      const int writes = writer->FramesWritten();
+      if (writes != writesSeen) {
+        writesSeen = writes;
+        share->Wrote(writer->LastWriteSeconds());
+      }
+    }
     if (job.Output.Files) {
       if (copy) {
         writer->Submit(*copy, frame + job.NumberOffset);
