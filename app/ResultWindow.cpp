@@ -66,7 +66,11 @@ bool TResultWindow::StartRendering(const TRunRequest& request) {
   run->Finished = queued(&TResultWindow::FinishRendering);
   // The busy state first: nothing the run reads may change from here on.
   ChangeBusy(+1);
-  if (!run->Start(request, *Dib)) {
+  // Frames that can't be written are told once, at the end, not a box each.
+  RenderFailures.Clear();
+  TRunRequest gathering = request;
+  gathering.Output.Failures = &RenderFailures;
+  if (!run->Start(std::move(gathering), *Dib)) {
     ChangeBusy(-1);
     return false;
   }
@@ -95,6 +99,10 @@ void TResultWindow::FinishRendering() {
   summary.Rendered = true;
   summary.Written = Render->Outcome().FramesWritten;
   summary.Failed = Render->Outcome().FramesFailed;
+  if (RenderFailures.Count() > 0) {
+    summary.FailureMessage = RenderFailures.Message();
+    summary.FirstFailure = RenderFailures.FirstReason();
+  }
   const int last = Render->LastFrame();
   summary.Stopped = last < RenderTo;
   Render.reset();
@@ -167,7 +175,12 @@ void TResultWindow::ChangeBusy(int delta) {
 
 void TResultWindow::ChangeGenerating(int delta) {
   ChangeBusy(delta);
-  if (delta < 0) emit RunEnded(TRunSummary{});
+  if (delta >= 0) return;
+  TRunSummary summary;
+  summary.Written = Generator.FramesWritten();
+  summary.Failed = Generator.FramesFailed();
+  summary.Stopped = Generator.Stopped();
+  emit RunEnded(summary);
 }
 
 }  // namespace quelvane

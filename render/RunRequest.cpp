@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -42,6 +43,39 @@ std::string ClaimOutput(const TFrameOutput& output, TFolderLock& lock) {
   const std::filesystem::path dir =
       output.Dir.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(output.Dir);
   return "another run is writing frames to " + dir.string();
+}
+
+void TWriteFailures::Add(const std::string& message, const std::string& reason) {
+  std::lock_guard<std::mutex> hold(Lock);
+  if (Count_++ > 0) return;
+  try {
+    Message_ = message;
+    FirstReason_ = reason;
+  } catch (const std::bad_alloc&) {
+    // the count still tells
+  }
+}
+
+int TWriteFailures::Count() const {
+  std::lock_guard<std::mutex> hold(Lock);
+  return Count_;
+}
+
+std::string TWriteFailures::Message() const {
+  std::lock_guard<std::mutex> hold(Lock);
+  return Message_;
+}
+
+std::string TWriteFailures::FirstReason() const {
+  std::lock_guard<std::mutex> hold(Lock);
+  return FirstReason_;
+}
+
+void TWriteFailures::Clear() {
+  std::lock_guard<std::mutex> hold(Lock);
+  Count_ = 0;
+  Message_.clear();
+  FirstReason_.clear();
 }
 
 int RunThreads(int requested) {
