@@ -58,8 +58,10 @@ void TMorphFrame::CmExportVideo() {
   };
   std::string error;
   bool cancelled = false;
+  // Said in full: the writer's reason follows the message.
   if (!WriteFramesToVideo(job, error, cancelled) && !cancelled)
-    TUserInterface::ShowMessage(QString::fromLatin1(MsgCantWriteVideo));
+    TUserInterface::ShowMessage(QString::fromLatin1(MsgCantWriteVideo) +
+                                (error.empty() ? QString() : QStringLiteral(": ") + QString::fromStdString(error)));
 }
 
 }  // namespace quelvane

@@ -149,7 +149,6 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
       writtenOnWriter = written;
       TFrameWriter::TTarget target;
       target.Output = &job.Output;
-      target.Writing = &hooks.WritingFile;
       target.Written = &writtenOnWriter;
       writer.reset(new (std::nothrow) TFrameWriter(result.Width(), result.Height(), target));
       if (writer && !writer->Ready()) writer.reset();
@@ -182,7 +181,7 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
       if (copy) {
         writer->Submit(*copy, static_cast<std::int16_t>(frame));
       } else {
-        written(WriteFrame(static_cast<std::int16_t>(frame), job.Output, result, hooks.WritingFile));
+        written(WriteFrame(static_cast<std::int16_t>(frame), job.Output, result));
       }
     }
     // The live picture holds this frame until the next one is drawn.

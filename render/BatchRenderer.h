@@ -22,11 +22,9 @@ struct TBatchHooks {
   // stops the run.
   std::function<bool(const TDib24& frame)> FrameDone;
   // Called after each frame is written (drawn, without files) with the frames
-  // done and the frames in all, and with each frame file's path before it is
-  // written. With files both are called from the thread that writes them,
+  // done and the frames in all; with files from the thread that writes them,
   // one call at a time.
   std::function<void(int done, int total)> Progress;
-  std::function<void(const std::string& path)> WritingFile;
 };
 
 struct TBatchResult {

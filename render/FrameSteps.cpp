@@ -27,12 +27,11 @@ std::string FrameFileName(std::int16_t frame, const std::string& dir, const std:
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-bool WriteFrame(std::int16_t frame, const TFrameOutput& output, const TDib& picture,
-                const std::function<void(const std::string& path)>& writing) {
+bool WriteFrame(std::int16_t frame, const TFrameOutput& output, const TDib& picture) {
   TTargaFile targa;
   try {
     const std::string path = FrameFileName(frame, output.Dir, output.Extension);
-    if (writing) writing(path);
+    const TMessageSubject about(path);
     return (output.Format ? *output.Format : targa).Write(path, picture);
   } catch (const std::bad_alloc&) {
     // The formats tell of their own failures; this is one before the file

@@ -52,12 +52,10 @@ void TFrameWriter::Finish() {
 }
 
 void TFrameWriter::Work() {
-  // Stand-ins for what the target leaves out, referred to rather than copied:
-  // a copy could need memory.
+  // A stand-in when the target names no output, referred to rather than
+  // copied: a copy could need memory.
   static const TFrameOutput targa;
-  static const std::function<void(const std::string&)> noWriting;
   const TFrameOutput& output = Target.Output ? *Target.Output : targa;
-  const auto& writing = Target.Writing ? *Target.Writing : noWriting;
   std::unique_lock<std::mutex> hold(Lock);
   for (;;) {
     Changed.wait(hold, [this] { return Quit || QueueCount > 0; });
@@ -67,7 +65,7 @@ void TFrameWriter::Work() {
     --QueueCount;
     ++Writing;
     hold.unlock();
-    const bool ok = WriteFrame(next.Frame, output, *next.Picture, writing);
+    const bool ok = WriteFrame(next.Frame, output, *next.Picture);
     if (Target.Written && *Target.Written) (*Target.Written)(ok);
     hold.lock();
     --Writing;

@@ -97,7 +97,10 @@ class ExportVideoTest : public QObject {
     QVERIFY(RunTwoFrames(gui));
     gui.NextFile = dir.File("00000014.tga/v.gif");  // under a file: no directory there
     gui.Frame->DispatchCommand(CM_EXPORTVIDEO);
-    QCOMPARE(gui.Messages, QStringList{"Can't write the video file"});
+    // The message says why, as the writer does.
+    QCOMPARE(gui.Messages.size(), 1);
+    const QString prefix = QStringLiteral("Can't write the video file: ");
+    QVERIFY2(gui.Messages[0].startsWith(prefix) && gui.Messages[0].size() > prefix.size(), qPrintable(gui.Messages[0]));
     QCOMPARE(dir.Files(), (QStringList{"00000014.tga", "00000015.tga"}));
   }
 };

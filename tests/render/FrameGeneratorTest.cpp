@@ -12,6 +12,7 @@
 #include "tests/render/RenderFixture.h"
 #include "tests/support/BitmapBytes.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WatchedTarga.h"
 
 namespace quelvane {
 namespace {
@@ -301,22 +302,26 @@ TEST(BatchRenderer, ReportsAFailedFrameInOrderAndWritesTheRest) {
    public:
     explicit Sink(std::vector<std::string>& e) : Events(e), Previous(SetMessageSink(this)) {}
     ~Sink() override { SetMessageSink(Previous); }
-    void Show(const std::string& text, const std::string&) override { Events.push_back(text); }
+    void Show(const std::string& text, const std::string&) override {
+      Events.push_back(std::filesystem::path(MessageSubject()).filename().string() + ": " + text);
+    }
     std::vector<std::string>& Events;
     TMessageSink* Previous;
   } sink(events);
   TDib24 result(50, 40);
   TRunRequest job = Job(*start, *final, *b.Mesh, 0, 4, dir.Path.string());
   job.Threads = 4;
+  test::WatchedTarga watched(
+      [&](const std::string& path) { events.push_back(std::filesystem::path(path).filename()); });
+  job.Output.Format = &watched;
   TBatchHooks hooks;
-  hooks.WritingFile = [&](const std::string& path) { events.push_back(std::filesystem::path(path).filename()); };
   hooks.Progress = [&](int done, int) { events.push_back(std::to_string(done)); };
   const TBatchResult r = RenderFrames(job, result, hooks);
   EXPECT_EQ(r.FramesWritten, 4);
   EXPECT_EQ(r.FramesFailed, 1);
-  EXPECT_EQ(events,
-            (std::vector<std::string>{"00000000.tga", "1", "00000001.tga", "2", "00000002.tga",
-                                      "Can't write Targa file", "3", "00000003.tga", "4", "00000004.tga", "5"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"00000000.tga", "1", "00000001.tga", "2", "00000002.tga",
+                                              "00000002.tga: Can't write Targa file", "3", "00000003.tga", "4",
+                                              "00000004.tga", "5"}));
   EXPECT_EQ(std::filesystem::file_size(dir / "00000004.tga"), 18u + 50 * 40 * 3);
 }
 

@@ -26,9 +26,9 @@ class TConsoleSink : public TMessageSink {
   TConsoleSink() : Previous(SetMessageSink(this)) {}
   ~TConsoleSink() override { SetMessageSink(Previous); }
   void Show(const std::string& text, const std::string&) override {
-    std::cerr << TRenderCommand::Name << ": " << (Subject.empty() ? "" : Subject + ": ") << text << '\n';
+    const std::string& subject = MessageSubject();
+    std::cerr << TRenderCommand::Name << ": " << (subject.empty() ? "" : subject + ": ") << text << '\n';
   }
-  std::string Subject;
 
  private:
   TMessageSink* Previous;
@@ -181,7 +181,6 @@ int TRenderCommand::Run() {
   }
   TProgressBar progress(std::cerr, !Options.Quiet && TProgressBar::IsTerminal(2));
   hooks.Progress = [&](int done, int total) { progress.Update(done, total); };
-  hooks.WritingFile = [&](const std::string& path) { sink.Subject = path; };
   const TBatchResult r = RenderFrames(request, result, hooks);
   progress.Finish();
   if (!r.Started) return Fail(Options.Project, "the frames could not be set up (not enough memory)");
