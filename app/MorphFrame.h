@@ -163,7 +163,9 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   // A run of frames from .. to (0-based) as kind, of the views' pictures,
   // the project and the run settings: every run starts from one of these.
   TRunRequest RunRequest(std::int16_t from, std::int16_t to, std::int16_t kind) const;
-  void RunStarted(const TRunRequest& request);
+  // Starts the request on the Result window's timer, or rendered at once on
+  // every core; a start that fails for lack of memory says so.
+  void StartRun(const TRunRequest& request, bool rendered);
   void StopResultRun();
   // Ends a run and any playing while every window is still whole, closes the
   // help window and lets the project go.

@@ -189,8 +189,7 @@ void TMorphFrame::CmMorph(std::int16_t kind) {
   TMorphOptionsDialog dialog(this, kind == MODE_MORPH ? QStringLiteral("Morph") : QStringLiteral("Warp"), &range);
   if (dialog.Execute() != IDOK || !HasPicturesFor(kind)) return;
   const auto [from, to] = FramesOf(range, Mesh->FrameCount());
-  const TRunRequest request = RunRequest(from, to, kind);
-  if (ResultView->StartGenerating(request)) RunStarted(request);
+  StartRun(RunRequest(from, to, kind), false);
 }
 
 void TMorphFrame::CmRender() {
@@ -202,8 +201,7 @@ void TMorphFrame::CmRender() {
   TRenderOptionsDialog dialog(this, &range, &RenderKind);
   if (dialog.Execute() != IDOK || !HasPicturesFor(RenderKind)) return;
   const auto [from, to] = FramesOf(range, Mesh->FrameCount());
-  const TRunRequest request = RunRequest(from, to, RenderKind);
-  if (ResultView->StartRendering(request)) RunStarted(request);
+  StartRun(RunRequest(from, to, RenderKind), true);
 }
 
 QString TMorphFrame::OutputFolderName() const {
@@ -232,6 +230,7 @@ void TMorphFrame::ShowRunEnded(const TRunSummary& summary) {
                .arg(summary.Written)
                .arg(OutputFolderName());
     if (summary.Failed > 0) text += tr(", %1 could not be written").arg(summary.Failed);
+    if (*summary.Refusal) TUserInterface::ShowMessage(QString::fromLatin1(summary.Refusal));
   }
   Status->ShowProgress(text);
 }
@@ -242,8 +241,7 @@ void TMorphFrame::GenerateOneFrame(std::int16_t frame, std::int16_t kind) {
     return;
   }
   if (!HasPicturesFor(kind)) return;
-  const TRunRequest request = RunRequest(frame, frame, kind);
-  if (ResultView->StartGenerating(request)) RunStarted(request);
+  StartRun(RunRequest(frame, frame, kind), false);
 }
 
 TRunRequest TMorphFrame::RunRequest(std::int16_t from, std::int16_t to, std::int16_t kind) const {
@@ -254,7 +252,16 @@ TRunRequest TMorphFrame::RunRequest(std::int16_t from, std::int16_t to, std::int
   return request;
 }
 
-void TMorphFrame::RunStarted(const TRunRequest& request) { LastRun = {request.From, request.To, request.Output.Dir}; }
+void TMorphFrame::StartRun(const TRunRequest& request, bool rendered) {
+  // A frame number from the tool box outside the project starts nothing, silently.
+  if (!Startable(request)) return;
+  if (rendered ? ResultView->StartRendering(request) : ResultView->StartGenerating(request)) {
+    LastRun = {request.From, request.To, request.Output.Dir};
+    return;
+  }
+  // Idle, with both pictures and a range: only memory (or a thread) was missing.
+  TUserInterface::ShowMessage(QString::fromLatin1(MsgNoMemoryForRun));
+}
 
 bool TMorphFrame::HasPicturesFor(std::int16_t kind) {
   const bool start = StartView->Dib && !StartView->Dib->IsEmpty();

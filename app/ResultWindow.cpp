@@ -48,25 +48,37 @@ bool TResultWindow::StartGenerating(const TRunRequest& request) {
 
 bool TResultWindow::StartRendering(const TRunRequest& request) {
   if (!Startable(request) || Render || Generator.Running() || !Dib) return false;
-  auto run = std::make_unique<TBackgroundRender>();
-  const unsigned serial = ++RenderSerial;
-  // Both are called on the run's thread: the window's own step is queued to
-  // it, and dropped when another run has begun meanwhile.
-  auto queued = [this, serial](void (TResultWindow::*step)()) {
-    return [this, serial, step] {
-      QMetaObject::invokeMethod(
-          this,
-          [this, serial, step] {
-            if (serial == RenderSerial) (this->*step)();
-          },
-          Qt::QueuedConnection);
+  // Memory running out before the run's thread has begun starts nothing.
+  std::unique_ptr<TBackgroundRender> run;
+  const unsigned serial = RenderSerial + 1;
+  try {
+    run = std::make_unique<TBackgroundRender>();
+    // Both are called on the run's thread: the window's own step is queued
+    // to it, and dropped when another run has begun meanwhile.
+    auto queued = [this, serial](void (TResultWindow::*step)()) {
+      return [this, serial, step] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial, step] {
+              if (serial == RenderSerial) (this->*step)();
+            },
+            Qt::QueuedConnection);
+      };
     };
-  };
-  run->FrameReady = queued(&TResultWindow::ShowRenderedFrame);
-  run->Finished = queued(&TResultWindow::FinishRendering);
+    run->FrameReady = queued(&TResultWindow::ShowRenderedFrame);
+    run->Finished = queued(&TResultWindow::FinishRendering);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   // The busy state first: nothing the run reads may change from here on.
   ChangeBusy(+1);
-  if (!run->Start(request, *Dib)) {
+  RenderSerial = serial;
+  bool started = false;
+  try {
+    started = run->Start(request, *Dib);
+  } catch (const std::bad_alloc&) {  // in copying the request for the run
+  }
+  if (!started) {
     ChangeBusy(-1);
     return false;
   }
@@ -95,6 +107,7 @@ void TResultWindow::FinishRendering() {
   summary.Rendered = true;
   summary.Written = Render->Outcome().FramesWritten;
   summary.Failed = Render->Outcome().FramesFailed;
+  if (!Render->Outcome().Started) summary.Refusal = Render->Outcome().Reason;
   const std::int16_t last = Render->LastFrame();
   summary.Stopped = last < RenderTo;
   Render.reset();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "render/FrameSteps.h"
@@ -86,112 +87,165 @@ void DrawBandOverBackground(TMorphRenderer& r, TCoverage& c, const TResampledCop
   }
 }
 
-}  // namespace
+// One batch run, phase by phase: plan the bands and ready a renderer for
+// each worker, make the writer, then draw each frame band by band.
+class TBatchRun {
+ public:
+  TBatchRun(const TRunRequest& request, TDib24& result, const TBatchHooks& hooks)
+      : Request(request), Hooks(hooks), Result(result), Mesh(*request.Mesh) {}
 
-TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHooks& hooks) {
-  TBatchResult outcome;
-  if (!Startable(job) || result.IsEmpty()) return outcome;
-  TMorphMesh& mesh = *job.Mesh;
+  // The workers, their bands and renderers, and the background's copy.
+  // False, with outcome's reason, without the memory the drawing needs.
+  bool PlanBands(TBatchResult& outcome);
+  // The files' writer on a thread of its own, when there is one to be had.
+  void MakeWriter(TBatchResult& outcome);
+  // Every frame in turn; ends once each frame handed over is written.
+  void DrawFrames(TBatchResult& outcome);
 
-  const int height = result.Height();
-  // The thread that writes the files counts as one of those asked for, and
-  // a worker is worth waking for each frame only with enough pixels to draw.
-  const int threads = RunThreads(job.Threads);
-  int drawing = job.Output.Files && threads > 1 ? threads - 1 : threads;
-  drawing = std::min(drawing, std::max(1, result.Width() * height / std::max(1, hooks.PixelsPerThread)));
+ private:
+  // Rows of the frame from the top, and the same into copy (when not null).
+  void DrawBand(std::int16_t frame, int band, int worker, TDib24* copy);
+  void Written(TBatchResult& outcome, bool ok);
+
+  const TRunRequest& Request;
+  const TBatchHooks& Hooks;
+  TDib24& Result;
+  TMorphMesh& Mesh;
   // One renderer for each worker, each on cache lines of its own, with the
   // spans its band's triangles draw.
   struct alignas(64) TWorkerRenderer {
     TMorphRenderer R;
     TCoverage Covered;
   };
-  std::vector<TWorkerRenderer> renderers;
+  std::vector<TWorkerRenderer> Renderers;
+  std::optional<TWorkerPool> Pool;
+  int Bands = 1;
+  const TDib* Background = nullptr;
+  std::unique_ptr<TResampledCopy> BackgroundCopy;  // when the background is copied band by band
+  int Total = 0, Done = 0;
+  std::function<void(bool)> WrittenOnWriter;  // outlives the writer
+  std::unique_ptr<TFrameWriter> Writer;
+};
+
+bool TBatchRun::PlanBands(TBatchResult& outcome) {
+  const int height = Result.Height();
+  // The thread that writes the files counts as one of those asked for, and
+  // a worker is worth waking for each frame only with enough pixels to draw.
+  const int threads = RunThreads(Request.Threads);
+  int drawing = Request.Output.Files && threads > 1 ? threads - 1 : threads;
+  drawing = std::min(drawing, std::max(1, Result.Width() * height / std::max(1, Hooks.PixelsPerThread)));
   try {
-    renderers.resize(static_cast<std::size_t>(std::clamp(drawing, 1, height)));
+    Renderers.resize(static_cast<std::size_t>(std::clamp(drawing, 1, height)));
+    // Threads the system can't give leave their bands to those there are,
+    // the caller's at least.
+    Pool.emplace(static_cast<int>(Renderers.size()));
   } catch (const std::bad_alloc&) {
-    return outcome;
+    outcome.Reason = MsgNoMemoryForRun;
+    return false;
   }
-  // Threads the system can't give leave their bands to those there are, the
-  // caller's at least.
-  TWorkerPool pool(static_cast<int>(renderers.size()));
-  const int workers = pool.Size();
+  const int workers = Pool->Size();
   // Bands of at least 8 rows, about four for each worker.
-  const int bands = workers == 1 ? 1 : std::clamp(4 * workers, 1, std::max(1, height / 8));
+  Bands = workers == 1 ? 1 : std::clamp(4 * workers, 1, std::max(1, height / 8));
   for (int i = 0; i < workers; ++i) {
-    TMorphRenderer& r = renderers[static_cast<std::size_t>(i)].R;
-    if (!r.Begin(job, result)) return outcome;
+    TMorphRenderer& r = Renderers[static_cast<std::size_t>(i)].R;
+    if (!r.Begin(Request, Result)) {
+      outcome.Reason = MsgNoMemoryForRun;
+      return false;
+    }
     r.MarksBitsChanged = false;
   }
-  outcome.Started = true;
   outcome.DrawingThreads = workers;
-  const TDib* background = UsableBackground(job.Background);
+  Background = UsableBackground(Request.Background);
   // Without memory for the copy's tables the background is copied whole
   // before each frame, the plain way.
-  std::unique_ptr<TResampledCopy> backgroundCopy;
-  if (background) backgroundCopy.reset(new (std::nothrow) TResampledCopy(result, *background));
-  const bool backgroundByBands = backgroundCopy && backgroundCopy->ByRows();
-  const int total = job.To - job.From + 1;
-  int done = 0;
-  auto written = [&](bool ok) {
-    ++(ok ? outcome.FramesWritten : outcome.FramesFailed);
-    if (hooks.Progress) hooks.Progress(++done, total);
-  };
+  if (Background) {
+    BackgroundCopy.reset(new (std::nothrow) TResampledCopy(Result, *Background));
+    if (BackgroundCopy && !BackgroundCopy->ByRows()) BackgroundCopy.reset();
+  }
+  Total = Request.To - Request.From + 1;
+  return true;
+}
 
+void TBatchRun::Written(TBatchResult& outcome, bool ok) {
+  ++(ok ? outcome.FramesWritten : outcome.FramesFailed);
+  if (Hooks.Progress) Hooks.Progress(++Done, Total);
+}
+
+void TBatchRun::MakeWriter(TBatchResult& outcome) {
   // Files are written by a thread of their own from a copy of the frame, so
   // that the next frame is drawn meanwhile; the live picture stays the one
   // drawn into, since without a background each frame is drawn over the last.
   // Without the spare pictures, the thread or memory for its callback, each
   // frame is written in turn.
-  std::function<void(bool)> writtenOnWriter;  // outlives the writer
-  std::unique_ptr<TFrameWriter> writer;
-  if (job.Output.Files) {
-    try {
-      writtenOnWriter = written;
-      TFrameWriter::TTarget target;
-      target.Output = &job.Output;
-      target.Written = &writtenOnWriter;
-      writer.reset(new (std::nothrow) TFrameWriter(result.Width(), result.Height(), target));
-      if (writer && !writer->Ready()) writer.reset();
-    } catch (const std::bad_alloc&) {
-      writer.reset();
-    }
+  if (!Request.Output.Files) return;
+  try {
+    WrittenOnWriter = [this, &outcome](bool ok) { Written(outcome, ok); };
+    TFrameWriter::TTarget target;
+    target.Output = &Request.Output;
+    target.Written = &WrittenOnWriter;
+    Writer.reset(new (std::nothrow) TFrameWriter(Result.Width(), Result.Height(), target));
+    if (Writer && !Writer->Ready()) Writer.reset();
+  } catch (const std::bad_alloc&) {
+    Writer.reset();
   }
+}
 
-  const std::size_t rowBytes = static_cast<std::size_t>(result.RowBytes);
-  for (int frame = job.From; frame <= job.To; ++frame) {
-    TDib24* copy = writer ? &writer->Acquire() : nullptr;
-    if (background && !backgroundByBands) CopyBackground(result, *background);
-    auto drawBand = [&](int band, int worker) {
-      const int rowBegin = height * band / bands;  // rows from the top
-      const int rowEnd = height * (band + 1) / bands;
-      const int storedBegin = height - rowEnd, storedEnd = height - rowBegin;
-      TWorkerRenderer& w = renderers[static_cast<std::size_t>(worker)];
-      const auto f = static_cast<std::int16_t>(frame);
-      if (backgroundByBands) {
-        DrawBandOverBackground(w.R, w.Covered, *backgroundCopy, mesh, f, rowBegin, rowEnd);
-      } else {
-        for (int t = 0; t < mesh.TriangleCount(); ++t) w.R.RenderTriangle(f, mesh.Triangle(t), rowBegin, rowEnd);
-      }
-      if (copy && storedEnd > storedBegin)
-        std::memcpy(copy->Row(storedBegin), result.Row(storedBegin), rowBytes * (storedEnd - storedBegin));
-    };
-    pool.Run(bands, std::ref(drawBand));  // by reference: handing the task over allocates nothing
-    result.BitsChanged = 1;
-    if (job.Output.Files) {
+void TBatchRun::DrawBand(std::int16_t frame, int band, int worker, TDib24* copy) {
+  const int height = Result.Height();
+  const int rowBegin = height * band / Bands;  // rows from the top
+  const int rowEnd = height * (band + 1) / Bands;
+  const int storedBegin = height - rowEnd, storedEnd = height - rowBegin;
+  TWorkerRenderer& w = Renderers[static_cast<std::size_t>(worker)];
+  if (BackgroundCopy) {
+    DrawBandOverBackground(w.R, w.Covered, *BackgroundCopy, Mesh, frame, rowBegin, rowEnd);
+  } else {
+    for (int t = 0; t < Mesh.TriangleCount(); ++t) w.R.RenderTriangle(frame, Mesh.Triangle(t), rowBegin, rowEnd);
+  }
+  if (copy && storedEnd > storedBegin)
+    std::memcpy(copy->Row(storedBegin), Result.Row(storedBegin),
+                static_cast<std::size_t>(Result.RowBytes) * (storedEnd - storedBegin));
+}
+
+void TBatchRun::DrawFrames(TBatchResult& outcome) {
+  for (int f = Request.From; f <= Request.To; ++f) {
+    const auto frame = static_cast<std::int16_t>(f);
+    TDib24* copy = Writer ? &Writer->Acquire() : nullptr;
+    if (Background && !BackgroundCopy) CopyBackground(Result, *Background);
+    auto drawBand = [this, frame, copy](int band, int worker) { DrawBand(frame, band, worker, copy); };
+    Pool->Run(Bands, std::ref(drawBand));  // by reference: handing the task over allocates nothing
+    Result.BitsChanged = 1;
+    if (Request.Output.Files) {
       if (copy) {
-        writer->Submit(*copy, static_cast<std::int16_t>(frame));
+        Writer->Submit(*copy, frame);
       } else {
-        written(WriteFrame(static_cast<std::int16_t>(frame), job.Output, result));
+        Written(outcome, WriteFrame(frame, Request.Output, Result));
       }
     }
     // The live picture holds this frame until the next one is drawn.
-    if (hooks.FrameDone && !hooks.FrameDone(result)) {
+    if (Hooks.FrameDone && !Hooks.FrameDone(Result)) {
       outcome.Stopped = true;
       break;
     }
-    if (!job.Output.Files && hooks.Progress) hooks.Progress(++done, total);
+    if (!Request.Output.Files && Hooks.Progress) Hooks.Progress(++Done, Total);
   }
-  if (writer) writer->Finish();
+  if (Writer) Writer->Finish();
+}
+
+}  // namespace
+
+TBatchResult RenderFrames(const TRunRequest& request, TDib24& result, const TBatchHooks& hooks) {
+  TBatchResult outcome;
+  outcome.Reason = Refusal(request);
+  if (*outcome.Reason) return outcome;
+  if (result.IsEmpty()) {
+    outcome.Reason = "a run needs an output picture";
+    return outcome;
+  }
+  TBatchRun run(request, result, hooks);
+  if (!run.PlanBands(outcome)) return outcome;
+  outcome.Started = true;
+  run.MakeWriter(outcome);
+  run.DrawFrames(outcome);
   return outcome;
 }
 

@@ -28,7 +28,8 @@ struct TBatchHooks {
 };
 
 struct TBatchResult {
-  bool Started = false;  // false: missing picture, bad range or no memory
+  bool Started = false;
+  const char* Reason = "";  // why it did not start (a static text: see MsgNoMemoryForRun)
   int FramesWritten = 0;
   int FramesFailed = 0;    // frames whose file could not be written
   int DrawingThreads = 0;  // how many threads drew the bands

@@ -20,10 +20,16 @@ TRunRequest MakeRunRequest(const TDib* start, const TDib* final, const TDib* bac
   return request;
 }
 
-bool Startable(const TRunRequest& request) {
-  return request.Start && request.Final && request.Mesh && (request.Kind == MODE_MORPH || request.Kind == MODE_WARP) &&
-         ValidFrameRange(*request.Mesh, request.From, request.To);
+const char* Refusal(const TRunRequest& request) {
+  if (!request.Start || !request.Final) return "a run needs both a Start and a Final picture";
+  if (!request.Mesh) return "a run needs a project";
+  if (request.Kind != MODE_MORPH && request.Kind != MODE_WARP) return "a run is a morph or a warp";
+  if (!ValidFrameRange(*request.Mesh, request.From, request.To))
+    return "the frame range lies outside the project's frames or runs backwards";
+  return "";
 }
+
+bool Startable(const TRunRequest& request) { return *Refusal(request) == '\0'; }
 
 int RunThreads(int requested) {
   if (requested > 0) return requested;

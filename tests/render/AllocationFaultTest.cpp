@@ -1,7 +1,8 @@
 // Memory running out at each allocation of a render start, or of a whole
 // batch run: a start either happens completely or not at all (Generating
-// back at 0), every frame is written or counted as failed, nothing throws
-// and nothing is left behind.
+// back at 0, and "Not enough memory to start the run" the reason), every
+// frame is written or counted as failed, nothing throws and nothing is left
+// behind.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -161,6 +162,8 @@ TEST_P(RenderStart, OfABatchRunWritesOrReportsEveryFrame) {
     if (r.Started) {
       EXPECT_EQ(r.FramesWritten + r.FramesFailed, 3) << "allocation " << n;
       EXPECT_EQ(r.FramesFailed, sink.Shown) << "allocation " << n;
+    } else {
+      EXPECT_STREQ(r.Reason, MsgNoMemoryForRun) << "allocation " << n;
     }
     if (!AllocationFaults::Injected()) {
       EXPECT_EQ(r.FramesWritten, 3);
@@ -202,6 +205,8 @@ TEST_P(RenderStart, OfARunOnAThreadOfItsOwnHappensWholeOrNotAtAll) {
     if (r.Started) {
       EXPECT_EQ(r.FramesWritten + r.FramesFailed, 3) << "allocation " << n;
       EXPECT_EQ(r.FramesFailed, sink.Shown) << "allocation " << n;
+    } else if (started) {
+      EXPECT_STREQ(r.Reason, MsgNoMemoryForRun) << "allocation " << n;
     }
     if (!AllocationFaults::Injected()) {
       EXPECT_TRUE(started);

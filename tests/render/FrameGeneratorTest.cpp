@@ -159,6 +159,36 @@ TEST_F(Generator, RefusedStartsChangeNothing) {
   EXPECT_EQ(Host.Generating, 1);
 }
 
+// Both run paths refuse the same requests, and the batch renderer says why.
+TEST_F(Generator, BothPathsRefuseARequestThatCantRunAndSayWhy) {
+  struct Case {
+    const char* Name;
+    void (*Spoil)(TRunRequest&);
+    const char* Reason;
+  };
+  const Case cases[] = {
+      {"no Start", [](TRunRequest& r) { r.Start = nullptr; }, "a run needs both a Start and a Final picture"},
+      {"no Final", [](TRunRequest& r) { r.Final = nullptr; }, "a run needs both a Start and a Final picture"},
+      {"no mesh", [](TRunRequest& r) { r.Mesh = nullptr; }, "a run needs a project"},
+      {"idle kind", [](TRunRequest& r) { r.Kind = MODE_IDLE; }, "a run is a morph or a warp"},
+      {"backwards", [](TRunRequest& r) { r.From = 2, r.To = 1; },
+       "the frame range lies outside the project's frames or runs backwards"},
+      {"past the end", [](TRunRequest& r) { r.To = 4; },
+       "the frame range lies outside the project's frames or runs backwards"},
+  };
+  for (const Case& c : cases) {
+    TRunRequest request = Request(Start.get(), Final.get(), nullptr, *B.Mesh, 0, 1, MODE_MORPH);
+    c.Spoil(request);
+    EXPECT_FALSE(G.StartGenerating(request)) << c.Name;
+    TDib24 result(8, 8);
+    const TBatchResult r = RenderFrames(request, result);
+    EXPECT_FALSE(r.Started) << c.Name;
+    EXPECT_STREQ(r.Reason, c.Reason) << c.Name;
+  }
+  EXPECT_EQ(Host.Generating, 0);
+  EXPECT_TRUE(Files().empty());
+}
+
 TEST_F(Generator, AStopMidFrameKeepsThePartialFrameAndWritesNoFile) {
   ASSERT_TRUE(StartRun(1, 3));
   G.WMTimer();  // first triangle of frame 1

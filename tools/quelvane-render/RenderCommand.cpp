@@ -91,86 +91,111 @@ int TRenderCommand::Usage(const std::string& text) {
   return ExitUsage;
 }
 
-int TRenderCommand::Fail(const std::string& subject, const std::string& text, int status) {
-  std::cerr << Name << ": " << subject << ": " << text << '\n';
-  return status;
+namespace {
+
+// What a phase of the run left: ExitOk, or the exit status with what went
+// wrong in full (Subject, the file it is about, may be empty). A failure
+// with no text was told already, by the messages of the files concerned.
+struct TStepResult {
+  int Status = ExitOk;
+  std::string Subject, Text;
+  bool Failed() const { return Status != ExitOk; }
+};
+
+TStepResult Failure(std::string subject, std::string text, int status = ExitFailed) {
+  return {status, std::move(subject), std::move(text)};
 }
 
-int TRenderCommand::Run() {
-  TConsoleSink sink;
-  auto read = [&](const std::string& path) -> std::unique_ptr<TDib> {
-    TPictureLoad load = LoadPicture(path);
-    if (!load.Opened)
-      Fail(path, MsgCantOpenBitmap);
-    else if (!load.Picture)
-      Fail(path, std::string(MsgCantCreateBitmap) + ": " + load.Reason);
-    return std::move(load.Picture);
-  };
-  const auto start = read(Options.Start);
-  if (!start) return ExitFailed;
-  const auto final = read(Options.Final);
-  if (!final) return ExitFailed;
-  std::unique_ptr<TDib> background;
-  if (!Options.Background.empty()) {
-    background = read(Options.Background);
-    if (!background) return ExitFailed;
-  }
+// What a run reads: the pictures, the project and its range, counted from 0.
+struct TInputs {
+  std::unique_ptr<TDib> Start, Final, Background;
+  std::unique_ptr<TMorphMesh> Mesh;
+  std::int16_t From = 0, To = 0;
+};
 
-  auto mesh = TMorphMesh::Create(nullptr, 30);
-  if (!mesh) return Fail(Options.Project, "not enough memory for the project");
+// What it writes into, besides the frame files.
+struct TOutputs {
+  std::unique_ptr<TDib24> Result;
+  std::unique_ptr<TVideoWriter> Video;
+};
+
+TStepResult ReadPicture(const std::string& path, std::unique_ptr<TDib>& picture) {
+  TPictureLoad load = LoadPicture(path);
+  if (!load.Opened) return Failure(path, MsgCantOpenBitmap);
+  if (!load.Picture) return Failure(path, std::string(MsgCantCreateBitmap) + ": " + load.Reason);
+  picture = std::move(load.Picture);
+  return {};
+}
+
+TStepResult ReadInputs(const TRenderOptions& o, TInputs& in) {
+  TStepResult r = ReadPicture(o.Start, in.Start);
+  if (!r.Failed()) r = ReadPicture(o.Final, in.Final);
+  if (!r.Failed() && !o.Background.empty()) r = ReadPicture(o.Background, in.Background);
+  if (r.Failed()) return r;
+
+  in.Mesh = TMorphMesh::Create(nullptr, 30);
+  if (!in.Mesh) return Failure(o.Project, "not enough memory for the project");
   std::string why;
-  if (!mesh->Load(Options.Project, &why)) return Fail(Options.Project, "not a valid project file: " + why);
-  const int frames = mesh->FrameCount();
-  const int from = Options.From ? Options.From : 1;
-  const int to = Options.To ? Options.To : frames;
-  if (from > to || to > frames) {
-    std::cerr << Name << ": the frame range " << from << ".." << to << " lies outside 1.." << frames
-              << " or runs backwards\n";
-    return ExitUsage;
-  }
+  if (!in.Mesh->Load(o.Project, &why)) return Failure(o.Project, "not a valid project file: " + why);
+  const int frames = in.Mesh->FrameCount();
+  const int from = o.From ? o.From : 1;
+  const int to = o.To ? o.To : frames;
+  if (from > to || to > frames)
+    return Failure("",
+                   "the frame range " + std::to_string(from) + ".." + std::to_string(to) + " lies outside 1.." +
+                       std::to_string(frames) + " or runs backwards",
+                   ExitUsage);
+  in.From = static_cast<std::int16_t>(from - 1);
+  in.To = static_cast<std::int16_t>(to - 1);
+  return {};
+}
 
-  if (!Options.OutputDir.empty()) {
+TStepResult PrepareOutputs(const TRenderOptions& o, TOutputs& out) {
+  if (!o.OutputDir.empty()) {
     std::error_code ec;
-    std::filesystem::create_directories(Options.OutputDir, ec);
-    if (!std::filesystem::is_directory(Options.OutputDir, ec))
-      return Fail(Options.OutputDir, "can't create the output directory");
+    std::filesystem::create_directories(o.OutputDir, ec);
+    if (!std::filesystem::is_directory(o.OutputDir, ec))
+      return Failure(o.OutputDir, "can't create the output directory");
   }
-  TDib24 result(static_cast<std::int16_t>(Options.Width), static_cast<std::int16_t>(Options.Height));
-  if (result.IsEmpty())
-    return Fail(std::to_string(Options.Width) + "x" + std::to_string(Options.Height),
-                "not enough memory for the output picture");
-
+  out.Result = std::make_unique<TDib24>(static_cast<std::int16_t>(o.Width), static_cast<std::int16_t>(o.Height));
+  if (out.Result->IsEmpty())
+    return Failure(std::to_string(o.Width) + "x" + std::to_string(o.Height),
+                   "not enough memory for the output picture");
   // The video is started first: one that can't be written stops the run
   // before anything is rendered.
-  std::unique_ptr<TVideoWriter> video;
-  if (!Options.Video.empty()) {
-    video = std::make_unique<TVideoWriter>();
-    if (!video->Open(Options.Video, Options.Width, Options.Height, Options.Fps))
-      return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + video->Error());
+  if (!o.Video.empty()) {
+    out.Video = std::make_unique<TVideoWriter>();
+    if (!out.Video->Open(o.Video, o.Width, o.Height, o.Fps))
+      return Failure(o.Video, std::string(MsgCantWriteVideo) + ": " + out.Video->Error());
   }
-  // Ping-pong runs the frames between the first and the last back again.
-  std::vector<std::unique_ptr<TDib24>> returning;
-  int frameIndex = 0;
-  const int frameCount = to - from + 1;
+  return {};
+}
 
+// Renders the frames into their files and the video.
+TStepResult RenderAll(const TRenderOptions& o, const TInputs& in, TOutputs& out) {
   TTargaFile targa;
   TPngFile png;
   TBmpFile bmp;
   TRunRequest request =
-      MakeRunRequest(start.get(), final.get(), background.get(), *mesh, static_cast<std::int16_t>(from - 1),
-                     static_cast<std::int16_t>(to - 1), Options.Kind);
-  request.Threads = Options.Threads;
-  request.Output.Dir = Options.OutputDir;
-  request.Output.Files = !Options.NoFrames;
-  request.Output.Extension = Options.FrameFormat;
-  request.Output.Format = Options.FrameFormat == "png"   ? static_cast<TPictureFile*>(&png)
-                          : Options.FrameFormat == "bmp" ? static_cast<TPictureFile*>(&bmp)
-                                                         : &targa;
+      MakeRunRequest(in.Start.get(), in.Final.get(), in.Background.get(), *in.Mesh, in.From, in.To, o.Kind);
+  request.Threads = o.Threads;
+  request.Output.Dir = o.OutputDir;
+  request.Output.Files = !o.NoFrames;
+  request.Output.Extension = o.FrameFormat;
+  request.Output.Format = o.FrameFormat == "png"   ? static_cast<TPictureFile*>(&png)
+                          : o.FrameFormat == "bmp" ? static_cast<TPictureFile*>(&bmp)
+                                                   : &targa;
+
+  // Ping-pong runs the frames between the first and the last back again.
+  std::vector<std::unique_ptr<TDib24>> returning;
+  int frameIndex = 0;
+  const int frameCount = in.To - in.From + 1;
+  TVideoWriter* video = out.Video.get();
   TBatchHooks hooks;
   if (video) {
     hooks.FrameDone = [&](const TDib24& frame) {
       const int index = frameIndex++;
-      if (Options.PingPong && index > 0 && index < frameCount - 1) {
+      if (o.PingPong && index > 0 && index < frameCount - 1) {
         auto copy = std::make_unique<TDib24>(frame.Width(), frame.Height());
         if (copy->IsEmpty()) return false;
         std::memcpy(copy->Bits, frame.Bits, static_cast<std::size_t>(frame.RowBytes) * frame.Height());
@@ -179,22 +204,36 @@ int TRenderCommand::Run() {
       return video->AddFrame(frame);
     };
   }
-  TProgressBar progress(std::cerr, !Options.Quiet && TProgressBar::IsTerminal(2));
+  TProgressBar progress(std::cerr, !o.Quiet && TProgressBar::IsTerminal(2));
   hooks.Progress = [&](int done, int total) { progress.Update(done, total); };
-  const TBatchResult r = RenderFrames(request, result, hooks);
+  const TBatchResult r = RenderFrames(request, *out.Result, hooks);
   progress.Finish();
-  if (!r.Started) return Fail(Options.Project, "the frames could not be set up (not enough memory)");
+  if (!r.Started) return Failure(o.Project, r.Reason);
   if (video) {
     bool written = !r.Stopped;
     for (auto it = returning.rbegin(); written && it != returning.rend(); ++it) written = video->AddFrame(**it);
     if (written) written = video->Finish();
     if (!written) {
       const std::string reason = video->Error().empty() ? "not enough memory" : video->Error();
-      video.reset();  // the unfinished file goes
-      return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + reason);
+      out.Video.reset();  // the unfinished file goes
+      return Failure(o.Video, std::string(MsgCantWriteVideo) + ": " + reason);
     }
   }
-  return r.FramesFailed ? ExitFailed : ExitOk;
+  return {r.FramesFailed ? ExitFailed : ExitOk, "", ""};
+}
+
+}  // namespace
+
+int TRenderCommand::Run() {
+  TConsoleSink sink;
+  TInputs in;
+  TOutputs out;
+  TStepResult r = ReadInputs(Options, in);
+  if (!r.Failed()) r = PrepareOutputs(Options, out);
+  if (!r.Failed()) r = RenderAll(Options, in, out);
+  // Said once, in full, under the program's name.
+  if (!r.Text.empty()) std::cerr << Name << ": " << (r.Subject.empty() ? "" : r.Subject + ": ") << r.Text << '\n';
+  return r.Status;
 }
 
 }  // namespace quelvane

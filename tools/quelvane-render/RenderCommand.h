@@ -48,7 +48,6 @@ class TRenderCommand {
   TRenderOptions Options;
 
  private:
-  int Fail(const std::string& subject, const std::string& text, int status = ExitFailed);
   int Usage(const std::string& text);
 };
 
