@@ -112,7 +112,11 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
       {CM_SELCOLOR, [this] { CmColor(CM_SELCOLOR); }},
       {CM_LINECOLOR, [this] { CmColor(CM_LINECOLOR); }},
       {CM_CASCADECHILDREN, [this] { ClientArea->cascadeSubWindows(); }},
-      {CM_TILECHILDREN, [this] { ClientArea->tileSubWindows(); }},
+      {CM_TILECHILDREN,
+       [this] {
+         ClientArea->tileSubWindows();
+         if (!ToolBox->MovedByUser()) PlaceToolBox();
+       }},
       {CM_ARRANGEICONS, [this] { ArrangeIcons(); }},
   };
   BindEditing();
@@ -198,8 +202,14 @@ void TMorphFrame::showEvent(QShowEvent* event) {
 
 void TMorphFrame::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  // The layout has given the client its new place by now.
-  if (ToolBox) ToolBox->SetArea(ClientArea->geometry());
+  // The layout has given the client its new place by now. A box the user
+  // never moved goes where it went at start-up, as far as the children allow.
+  if (!ToolBox) return;
+  if (Tiled && !ToolBox->MovedByUser()) {
+    PlaceToolBox();
+  } else {
+    ToolBox->SetArea(ClientArea->geometry());
+  }
 }
 
 void TMorphFrame::PlaceToolBox() {

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <iostream>
 #include <new>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "app/ResultWindow.h"
 #include "app/SmallDialogs.h"
 #include "app/StatusLine.h"
+#include "platform/RegularFile.h"
 #include "qt/platform/UserInterface.h"
 
 namespace quelvane {
@@ -101,7 +103,14 @@ bool TMorphFrame::OpenProject(const QString& path, std::string* reason) {
     CommandRefused();
     return false;
   }
-  const bool loaded = Mesh->Load(path.toStdString(), reason);
+  // A named pipe would hang the window until someone wrote to it.
+  if (std::string why = NotARegularFile(path.toStdString()); !why.empty()) {
+    if (reason) *reason = std::move(why);
+    return false;
+  }
+  std::string warning;
+  const bool loaded = Mesh->Load(path.toStdString(), reason, &warning);
+  if (!warning.empty()) std::cerr << QFileInfo(path).fileName().toStdString() << ": " << warning << '\n';
   AdoptFrameCount();
   if (loaded) ProjectReplaced(path);
   return loaded;
@@ -173,7 +182,10 @@ void TMorphFrame::CmPointSize() {
 }
 
 void TMorphFrame::CmColor(int command) {
-  const auto colour = TUserInterface::AskColor(this);
+  const QString pen = command == CM_POINTCOLOR ? tr("Point color")
+                      : command == CM_SELCOLOR ? tr("Selected point color")
+                                               : tr("Line color");
+  const auto colour = TUserInterface::AskColor(this, pen);
   if (!colour) return;
   if (command == CM_POINTCOLOR) Mesh->SetPointColor(*colour);
   if (command == CM_SELCOLOR) Mesh->SetSelectedColor(*colour);
@@ -210,7 +222,7 @@ QString TMorphFrame::OutputFolderName() const {
 }
 
 void TMorphFrame::CmOutputFolder() {
-  const auto dir = TUserInterface::AskDirectory(this, OutputFolderName());
+  const auto dir = TUserInterface::AskDirectory(this, OutputFolderName(), tr("Output folder"));
   if (!dir) return;
   RunSettings.OutputDir = *dir;
   if (!IsGenerating()) Status->ShowProgress(tr("Frames will be written to %1").arg(OutputFolderName()));

@@ -183,6 +183,7 @@ void TToolWnd::mousePressEvent(QMouseEvent* event) {
 
 void TToolWnd::mouseMoveEvent(QMouseEvent* event) {
   if (Dragging && parentWidget()) {
+    Moved = true;
     MoveWithin(mapToParent(event->position().toPoint()) - DragOffset);
     return;
   }

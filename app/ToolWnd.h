@@ -52,6 +52,8 @@ class TToolWnd : public QFrame {
   void SetArea(const QRect& area);
   // Moves the box's top left corner towards target, keeping it in the area.
   void MoveWithin(const QPoint& target);
+  // Whether the user has dragged the box somewhere of their own.
+  bool MovedByUser() const { return Moved; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -66,6 +68,7 @@ class TToolWnd : public QFrame {
   QLabel* Caption;
   QWidget* Body;
   bool Dragging = false;
+  bool Moved = false;
   QPoint DragOffset;
   QRect Area;
 };

@@ -30,8 +30,12 @@ std::string ShortBitmapMessage(std::int32_t missingRows, std::int32_t rows) {
          " rows are missing and were filled with zeros.";
 }
 
-std::unique_ptr<TDib> TBmpFile::LoadDib(TByteSource& file, std::int32_t* missingRows) {
+std::unique_ptr<TDib> TBmpFile::LoadDib(TByteSource& file, std::int32_t* missingRows, std::string* reason) {
   if (missingRows) *missingRows = 0;
+  auto refuse = [reason](std::string why) -> std::unique_ptr<TDib> {
+    if (reason) *reason = std::move(why);
+    return nullptr;
+  };
   std::uint8_t fileHeader[FileHeaderSize];
   if (file.Read(fileHeader, FileHeaderSize) != FileHeaderSize) return nullptr;
   if (Get16(fileHeader + BfTypeOffset) != BitmapSignature) return nullptr;
@@ -54,25 +58,42 @@ std::unique_ptr<TDib> TBmpFile::LoadDib(TByteSource& file, std::int32_t* missing
     if (header.biClrUsed > limit) return nullptr;
     colours = header.biClrUsed;
   }
+  // The picture store addresses pixels with 16-bit signed numbers: a larger
+  // side would be taken at its low 16 bits, another picture altogether.
   // Pictures with no rows or columns, or stored top-down, are not ours.
-  const auto width = static_cast<std::int16_t>(header.biWidth);
-  const auto height = static_cast<std::int16_t>(header.biHeight);
-  if (width <= 0 || height <= 0) return nullptr;
+  const std::int32_t fullWidth = header.biWidth, fullHeight = header.biHeight;
+  if (fullWidth <= 0) return refuse("the picture's width, " + std::to_string(fullWidth) + ", is not positive");
+  if (fullHeight == 0) return refuse("the picture's height is 0: it has no rows");
+  if (fullHeight < 0)
+    return refuse("the picture's height, " + std::to_string(fullHeight) +
+                  ", is negative: rows stored top-down are not read");
+  if (fullWidth > MaxBitmapSide || fullHeight > MaxBitmapSide)
+    return refuse("the picture is " + std::to_string(fullWidth) + " x " + std::to_string(fullHeight) +
+                  " pixels; at most " + std::to_string(MaxBitmapSide) + " are read each way");
+  const auto width = static_cast<std::int16_t>(fullWidth);
+  const auto height = static_cast<std::int16_t>(fullHeight);
 
   const std::uint64_t length = file.Length();
-  if (offBits > length) return nullptr;
+  if (offBits > length)
+    return refuse("the pixel rows would begin at byte " + std::to_string(offBits) + ", past the end of the file (" +
+                  std::to_string(length) + " bytes)");
   const std::size_t tableBytes = BitmapInfoHeaderSize + 4 * std::size_t{colours};
-  const std::uint64_t pixelBytes = length - offBits;
-  // A short file still gets every row, zero-filled, so nothing reads past the block;
-  // but a header may not make a few bytes cost gigabytes.
-  const std::uint64_t rowArea = static_cast<std::uint64_t>(RowBytesFor(width, bits)) * height;
-  if (rowArea > pixelBytes && rowArea - pixelBytes > MaxMissingPixelBytes) return nullptr;
-  const std::uint64_t size = tableBytes + std::max(pixelBytes, rowArea);
-  if (size > SIZE_MAX / 2) return nullptr;
+  const std::uint64_t rowBytes = static_cast<std::uint64_t>(RowBytesFor(width, bits));
+  const std::uint64_t rowArea = rowBytes * static_cast<std::uint64_t>(height);
+  // Only the rows are read: bytes after them (a file padded to gigabytes)
+  // are not the picture's. A short file still gets every row, zero-filled,
+  // so nothing reads past the block; but a header may not make a few bytes
+  // cost gigabytes.
+  const std::uint64_t pixelBytes = std::min(length - offBits, rowArea);
+  if (rowArea - pixelBytes > MaxMissingPixelBytes)
+    return refuse("the file ends after " + std::to_string(pixelBytes) + " of the " + std::to_string(rowArea) +
+                  " bytes of its rows; at most 1 MiB may be missing");
+  const std::uint64_t size = tableBytes + rowArea;
+  if (size > SIZE_MAX / 2) return refuse("there is not enough memory for the picture");
 
   TDibBlock block;
   block.Data.reset(new (std::nothrow) std::byte[static_cast<std::size_t>(size)]());
-  if (!block.Data) return nullptr;
+  if (!block.Data) return refuse("there is not enough memory for the picture");
   block.Size = static_cast<std::size_t>(size);
   new (block.Data.get()) TBitmapInfoHeader{};
   if (!file.Seek(FileHeaderSize)) return nullptr;
@@ -81,11 +102,11 @@ std::unique_ptr<TDib> TBmpFile::LoadDib(TByteSource& file, std::int32_t* missing
   file.Read(block.Data.get() + tableBytes, static_cast<std::size_t>(pixelBytes));
   // Rows are stored bottom-up, so the missing ones are the top rows, each
   // partly filled one counting whole.
-  if (missingRows && rowArea > pixelBytes) {
-    const std::uint64_t rowBytes = static_cast<std::uint64_t>(RowBytesFor(width, bits));
+  if (missingRows && rowArea > pixelBytes)
     *missingRows = static_cast<std::int32_t>((rowArea - pixelBytes + rowBytes - 1) / rowBytes);
-  }
-  return AdoptDib(std::move(block));
+  std::unique_ptr<TDib> dib = AdoptDib(std::move(block));
+  if (!dib) return refuse("there is not enough memory for the picture");
+  return dib;
 }
 
 // Opening the file needs memory too; without it there is no picture.

@@ -21,6 +21,8 @@ std::string ShortBitmapMessage(std::int32_t missingRows, std::int32_t rows);
 
 // A file may lack at most this many bytes of its rows; they read as zero.
 inline constexpr std::uint64_t MaxMissingPixelBytes = std::uint64_t{1} << 20;
+// The widest and tallest picture read: pixels are addressed in 16 bits.
+inline constexpr std::int32_t MaxBitmapSide = 32767;
 
 class TBmpFile : public TPictureFile {
  public:
@@ -31,8 +33,11 @@ class TBmpFile : public TPictureFile {
   std::unique_ptr<TDib> Read(const std::string& path) override;
 
   // The reading steps, without a message; null when refused. A picture the
-  // file ends inside puts the number of rows it lacks into missingRows.
-  static std::unique_ptr<TDib> LoadDib(TByteSource& file, std::int32_t* missingRows = nullptr);
+  // file ends inside puts the number of rows it lacks into missingRows. A
+  // refusal for the picture's size or a file far too short puts why into
+  // reason; one for a header this reader doesn't take leaves it as it was.
+  static std::unique_ptr<TDib> LoadDib(TByteSource& file, std::int32_t* missingRows = nullptr,
+                                       std::string* reason = nullptr);
   // The file's bytes; false when the sink refused any.
   static bool WriteTo(TByteSink& out, const TDib& picture);
 };

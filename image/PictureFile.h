@@ -17,12 +17,17 @@ class TPictureFile {
   virtual bool Write(const std::string& path, const TDib& picture);
   // A new picture read from the file, or null. The base reads nothing.
   virtual std::unique_ptr<TDib> Read(const std::string& path);
+  // Why the last Write failed, naming the file; empty after one that worked.
+  const std::string& Reason() const { return Reason_; }
 
  protected:
   // Writes the file completely or not at all; shows message and tells
-  // false when it could not be written.
-  static bool WriteFile(const std::string& path, const std::function<bool(TByteSink&)>& write, const char* message,
-                        TDurability durability);
+  // false when it could not be written, keeping the reason.
+  bool WriteFile(const std::string& path, const std::function<bool(TByteSink&)>& write, const char* message,
+                 TDurability durability);
+
+ private:
+  std::string Reason_;
 };
 
 }  // namespace quelvane

@@ -14,6 +14,7 @@ namespace quelvane {
 struct TDecodeResult {
   std::unique_ptr<TDib> Picture;  // null when refused
   std::string Reason;             // why it was refused
+  std::string Warning;            // what was wrong with a file that still gave every pixel
 };
 
 // Every colour type and depth; 16-bit samples keep their high byte.

@@ -20,6 +20,22 @@ namespace {
 
 constexpr unsigned MaxMarkerLength = 0xFFFF;
 
+// The smallest coding of a sequential Huffman-coded JPEG: every 8 × 8 block
+// of every component carries at least a DC difference and an end-of-block
+// code, each at least 1 bit long, so a file of S bytes (8 × S bits) holds at
+// most 8 × S / 2 = 4 × S blocks. Arithmetic coding and progressive scans
+// (whose end-of-band runs cover up to 32767 blocks in one code) can code a
+// block in far less than a bit, so they have no such bound; the memory
+// limit below keeps them in check.
+constexpr std::uint64_t MaxBlocksPerFileByte = 4;
+// A progressive JPEG, or one whose components come in scans of their own,
+// is decoded from a buffer of all its coefficients: 64 of 2 bytes for each
+// block, 128 bytes, beside the picture. Beyond this it is refused.
+constexpr std::uint64_t CoefficientBytesPerBlock = 64 * sizeof(JCOEF);
+constexpr std::uint64_t MaxCoefficientBytes = std::uint64_t{1} << 30;
+// What libjpeg may take besides the coefficients: tables, a few rows.
+constexpr std::uint64_t MaxWorkingBytes = std::uint64_t{64} << 20;
+
 struct TJpegError {
   jpeg_error_mgr Manager;  // first, so that the library's pointer is ours too
   std::jmp_buf Jump;
@@ -44,10 +60,12 @@ struct TJpegRead {
   std::longjmp(error->Jump, 1);
 }
 
-// Warnings are quiet, except that a file cut short is refused: the library
-// would fill the missing part with grey.
+// Warnings are quiet, except that a file cut short is refused, whether it
+// just ends or an end marker was put where the data stop: the library would
+// fill the missing part with grey.
 void OnMessage(j_common_ptr info, int level) {
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) OnError(info);
+  const int code = info->err->msg_code;
+  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) OnError(info);
 }
 
 [[noreturn]] void Refuse(TJpegRead& read, const char* reason) {
@@ -83,6 +101,28 @@ void Decode(TJpegRead& read, std::string_view file) {
   const bool swap = SwapsSides(orientation);
   // Checked before anything of the picture's size is allocated.
   if (!FitsStore(read, width, height)) std::longjmp(read.Error.Jump, 1);
+  std::uint64_t blocks = 0, bufferedBlocks = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    const jpeg_component_info& component = info.comp_info[c];
+    blocks += std::uint64_t{component.width_in_blocks} * component.height_in_blocks;
+    // The coefficient buffer rounds each component up to whole MCUs.
+    const auto round = [](std::uint64_t v, std::uint64_t to) { return (v + to - 1) / to * to; };
+    bufferedBlocks += round(component.width_in_blocks, component.h_samp_factor) *
+                      round(component.height_in_blocks, component.v_samp_factor);
+  }
+  if (!info.arith_code && !info.progressive_mode && blocks > MaxBlocksPerFileByte * file.size())
+    Refuse(read, "the file is too short for the picture it announces");
+  const std::uint64_t coefficientBytes = bufferedBlocks * CoefficientBytesPerBlock;
+  if (info.progressive_mode && coefficientBytes > MaxCoefficientBytes) {
+    char reason[sizeof read.Error.Reason];
+    std::snprintf(reason, sizeof reason,
+                  "a progressive JPEG of %u x %u pixels needs %llu MiB to decode; at most %llu MiB are used", width,
+                  height, static_cast<unsigned long long>(coefficientBytes >> 20),
+                  static_cast<unsigned long long>(MaxCoefficientBytes >> 20));
+    Refuse(read, reason);
+  }
+  // The same limit for a file whose scans turn out to need the buffer.
+  info.mem->max_memory_to_use = static_cast<long>(MaxCoefficientBytes + MaxWorkingBytes);
   info.out_color_space = JCS_EXT_BGR;
   jpeg_start_decompress(&info);
   if (info.output_components != 3 || info.output_width != width || info.output_height != height)
@@ -121,6 +161,9 @@ TDecodeResult DecodeJpeg(std::string_view file) {
   read.Error.Manager.error_exit = OnError;
   read.Error.Manager.emit_message = OnMessage;
   if (!DecodeGuarded(read, file)) {
+    if (read.Error.Manager.msg_code == JERR_NO_BACKING_STORE)
+      std::snprintf(read.Error.Reason, sizeof read.Error.Reason, "the picture needs more than %llu MiB to decode",
+                    static_cast<unsigned long long>((MaxCoefficientBytes + MaxWorkingBytes) >> 20));
     result.Reason = std::string("JPEG: ") + (read.Error.Reason[0] ? read.Error.Reason : "damaged file");
     return result;
   }

@@ -41,11 +41,12 @@ TPictureLoad LoadPicture(const std::string& path) {
     return load;
   }
   if (format == TPictureFormat::Bmp) {
-    if (file.Seek(0)) load.Picture = TBmpFile::LoadDib(file, &load.MissingRows);
+    if (file.Seek(0)) load.Picture = TBmpFile::LoadDib(file, &load.MissingRows, &load.Reason);
     if (load.Picture && load.Picture->IsEmpty()) load.Picture.reset();
     if (!load.Picture) load.MissingRows = 0;
-    if (!load.Picture)
+    if (!load.Picture && load.Reason.empty())
       load.Reason = "not a Windows bitmap this program reads (40-byte header, 1, 4, 8 or 24 bits, uncompressed)";
+    if (load.MissingRows > 0) load.Warning = ShortBitmapMessage(load.MissingRows, load.Picture->Height());
     return load;
   }
 
@@ -70,14 +71,16 @@ TPictureLoad LoadPicture(const std::string& path) {
                                                            : DecodeWebP(content);
   load.Picture = std::move(decoded.Picture);
   load.Reason = std::move(decoded.Reason);
+  if (load.Picture) load.Warning = std::move(decoded.Warning);
   return load;
 }
 
 std::unique_ptr<TDib> TAnyPictureFile::Read(const std::string& path) { return Read(path, nullptr); }
 
-std::unique_ptr<TDib> TAnyPictureFile::Read(const std::string& path, std::int32_t* missingRows) {
+std::unique_ptr<TDib> TAnyPictureFile::Read(const std::string& path, std::int32_t* missingRows, std::string* warning) {
   TPictureLoad load = LoadPicture(path);
   if (missingRows) *missingRows = load.MissingRows;
+  if (warning) *warning = load.Warning;
   if (!load.Opened) {
     MessageBox(MsgCantOpenBitmap);
     return nullptr;

@@ -23,6 +23,9 @@ struct TPictureLoad {
   bool Opened = false;            // false: the file couldn't be opened at all
   std::string Reason;             // why a file that was opened was refused
   std::int32_t MissingRows = 0;   // rows a short bitmap file lacked, filled with zeros
+  // What was wrong with a file that still gave a picture: its missing rows,
+  // or damage after a PNG's image data. Empty when nothing was.
+  std::string Warning;
 };
 
 // Reads any of the formats without showing a message.
@@ -34,8 +37,9 @@ TPictureLoad LoadPicture(const std::string& path);
 class TAnyPictureFile : public TPictureFile {
  public:
   std::unique_ptr<TDib> Read(const std::string& path) override;
-  // The same, also telling how many rows a short bitmap file lacked (0 when none).
-  std::unique_ptr<TDib> Read(const std::string& path, std::int32_t* missingRows);
+  // The same, also telling how many rows a short bitmap file lacked (0 when
+  // none) and what else was wrong with a file that still gave a picture.
+  std::unique_ptr<TDib> Read(const std::string& path, std::int32_t* missingRows, std::string* warning = nullptr);
 };
 
 }  // namespace quelvane

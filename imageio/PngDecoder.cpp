@@ -16,16 +16,23 @@ namespace {
 
 constexpr std::size_t ReasonSize = 256;
 constexpr int RgbaBytes = 4;
-// Deflate codes at most 258 bytes in a 2-bit symbol pair: no PNG's image
-// data unpacks to more than this many times its own size.
-constexpr std::uint64_t MaxDeflateRatio = 1032;
+constexpr int BgrBytes = 3;
+// The smallest coding of a PNG's image data: deflate's longest match is 258
+// bytes, and with one-bit codes for that length and for its distance a match
+// takes 2 bits, so 8 bits of a file unpack to at most 4 × 258 = 1032 bytes.
+// The image data are, per row, a filter byte and the row's samples:
+// height × (1 + rowbytes) bytes, which a file of S bytes holds only if
+// height × (1 + rowbytes) ≤ 1032 × S.
+constexpr std::uint64_t MaxDeflateRatio = 4 * 258;
+constexpr int Adam7Passes = 7;
 
 struct TPngRead {
   std::string_view File;
   std::size_t Pos = 0;
   char Reason[ReasonSize] = {};
   std::unique_ptr<TDib24> Picture;
-  std::unique_ptr<std::uint8_t[]> Rows;  // one row, or the whole image when interlaced
+  std::unique_ptr<std::uint8_t[]> Row;  // one decoded row (of a pass, when interlaced)
+  bool RowsDone = false;                // every row of every pass is in the picture
   png_structp Png = nullptr;
   png_infop Info = nullptr;
 
@@ -61,11 +68,11 @@ void ReadBytes(png_structp png, png_bytep out, std::size_t size) {
   read->Pos += size;
 }
 
-// The BGR row of a picture row from decoded pixels: palette indices (one
-// byte each) or RGBA.
-void ConvertRow(const TPngRead& read, const std::uint8_t* in, std::uint8_t* out, std::uint32_t width, bool indexed,
-                const png_color* palette, int paletteSize, const png_byte* alpha, int alphaSize) {
-  for (std::uint32_t x = 0; x < width; ++x, out += 3) {
+// Pixels of a picture row, step pixels apart, from decoded pixels: palette
+// indices (one byte each) or RGBA.
+void ConvertRow(const TPngRead& read, const std::uint8_t* in, std::uint8_t* out, std::uint32_t width, std::size_t step,
+                bool indexed, const png_color* palette, int paletteSize, const png_byte* alpha, int alphaSize) {
+  for (std::uint32_t x = 0; x < width; ++x, out += BgrBytes * step) {
     std::uint8_t r, g, b, a = 0xFF;
     if (indexed) {
       const int i = in[x];
@@ -122,31 +129,33 @@ void Decode(TPngRead& read) {
     png_set_gray_to_rgb(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
   }
-  const int passes = png_set_interlace_handling(png);
+  // Interlacing is not left to libpng, which would keep a second picture of
+  // the image's size: each pass's pixels go straight to their place.
+  const bool interlaced = interlace == PNG_INTERLACE_ADAM7;
   png_read_update_info(png, info);
   const std::size_t rowBytes = png_get_rowbytes(png, info);
   if (rowBytes != std::size_t{width} * (indexed ? 1 : RgbaBytes)) Refuse(read, "unexpected row layout");
 
   read.Picture = NewPicture(width, height);
-  const std::size_t bufferRows = passes > 1 ? height : 1;
-  read.Rows.reset(new (std::nothrow) std::uint8_t[bufferRows * rowBytes]);
-  if (!read.Picture || !read.Rows) Refuse(read, "not enough memory for the picture");
+  read.Row.reset(new (std::nothrow) std::uint8_t[rowBytes]);
+  if (!read.Picture || !read.Row) Refuse(read, "not enough memory for the picture");
   TDib24& picture = *read.Picture;
 
-  if (passes == 1) {
-    for (png_uint_32 y = 0; y < height; ++y) {
-      png_read_row(png, read.Rows.get(), nullptr);
-      ConvertRow(read, read.Rows.get(), picture.Row(height - 1 - y), width, indexed, palette, paletteSize, alpha,
-                 alphaSize);
+  for (int pass = 0; pass < (interlaced ? Adam7Passes : 1); ++pass) {
+    const std::uint32_t columns = interlaced ? PNG_PASS_COLS(width, pass) : width;
+    const std::uint32_t rows = interlaced ? PNG_PASS_ROWS(height, pass) : height;
+    if (columns == 0 || rows == 0) continue;  // libpng skips empty passes
+    const std::uint32_t firstColumn = interlaced ? PNG_PASS_START_COL(pass) : 0;
+    const std::size_t columnStep = interlaced ? PNG_PASS_COL_OFFSET(pass) : 1;
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      const std::uint32_t y = interlaced ? PNG_ROW_FROM_PASS_ROW(r, pass) : r;
+      png_read_row(png, read.Row.get(), nullptr);
+      ConvertRow(read, read.Row.get(), picture.Row(height - 1 - y) + BgrBytes * firstColumn, columns, columnStep,
+                 indexed, palette, paletteSize, alpha, alphaSize);
     }
-  } else {
-    // Each pass fills in more pixels of rows that earlier passes started.
-    for (int pass = 0; pass < passes; ++pass)
-      for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, read.Rows.get() + y * rowBytes, nullptr);
-    for (png_uint_32 y = 0; y < height; ++y)
-      ConvertRow(read, read.Rows.get() + y * rowBytes, picture.Row(height - 1 - y), width, indexed, palette,
-                 paletteSize, alpha, alphaSize);
   }
+  // What follows the image data can't change a pixel.
+  read.RowsDone = true;
   png_read_end(png, nullptr);
 }
 
@@ -177,8 +186,14 @@ TDecodeResult DecodePng(std::string_view file) {
   // can't make a file of a few bytes allocate it.
   png_set_keep_unknown_chunks(read.Png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   if (!DecodeGuarded(read)) {
-    result.Reason = std::string("PNG: ") + (read.Reason[0] ? read.Reason : "damaged file");
-    return result;
+    const std::string why = read.Reason[0] ? read.Reason : "damaged file";
+    // Damage after the last row (a bad checksum on the end chunk, junk or a
+    // broken extra chunk, a file cut in its tail) spoils no pixel.
+    if (!read.RowsDone) {
+      result.Reason = "PNG: " + why;
+      return result;
+    }
+    result.Warning = "the PNG file is damaged after its image data (" + why + "); every pixel was read";
   }
   result.Picture = std::move(read.Picture);
   return result;

@@ -8,9 +8,13 @@
 namespace quelvane {
 namespace {
 
-// The header's size alone would decide the memory taken before the data is
-// looked at; past this much a picture must come with a file that could hold
-// it at the best ratio seen in practice, as for PNG's deflate.
+// WebP has no smallest coding to bound a picture by its file: a lossless
+// image may use prefix codes of a single symbol, 0 bits each, and the lossy
+// coder's boolean decoder spends a small fraction of a bit on a macroblock
+// that repeats its neighbour, so a few dozen bytes can describe any size.
+// The header's size alone would then decide the memory taken before the data
+// is looked at; past this much a picture must come with a file that could
+// hold it at deflate's best ratio (4 × 258 bytes per byte, as for PNG).
 constexpr std::uint64_t FreePictureBytes = std::uint64_t{64} << 20;
 constexpr std::uint64_t MaxPackingRatio = 1032;
 

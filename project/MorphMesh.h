@@ -61,14 +61,17 @@ class TMorphMesh {
   // valid throughout, and untouched otherwise. Tells whether it loaded and,
   // when it did not, puts why into reason if one is given ("the file ends
   // after 25 of 27 bytes", "triangle 3 repeats point 2", ...). The source is
-  // only read, from where it stands, never asked for its length.
-  bool Load(TByteSource& in, std::string* reason = nullptr);
+  // only read, from where it stands, never asked for its length. Bytes after
+  // the last triangle are not read; a file that has them loads, and warning,
+  // if given, says so (it is emptied otherwise).
+  bool Load(TByteSource& in, std::string* reason = nullptr, std::string* warning = nullptr);
   // A path is read as a stream, so a pipe will do.
-  bool Load(const std::string& path, std::string* reason = nullptr);
+  bool Load(const std::string& path, std::string* reason = nullptr, std::string* warning = nullptr);
   // Writes the project file; false when the sink refused a byte.
   bool Save(TByteSink& out) const;
-  // An existing file is replaced only once the new one is complete.
-  bool Save(const std::string& path) const;
+  // An existing file is replaced only once the new one is complete; when it
+  // can't be written, why goes into reason if one is given.
+  bool Save(const std::string& path, std::string* reason = nullptr) const;
   // The file's bytes.
   std::string Serialize() const;
   // The amount of frames a project file's bytes give, without reading the

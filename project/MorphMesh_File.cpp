@@ -126,12 +126,14 @@ bool TMorphMesh::Save(TByteSink& out) const {
   return out.Write(bytes.data(), bytes.size());
 }
 
-bool TMorphMesh::Save(const std::string& path) const {
+bool TMorphMesh::Save(const std::string& path, std::string* reason) const {
   TSafeFile file(path, TDurability::Synced);
-  return file.Open() && Save(file) && file.Commit();
+  if (file.Open() && Save(file) && file.Commit()) return true;
+  if (reason) *reason = file.Reason().empty() ? "writing " + path + " failed" : file.Reason();
+  return false;
 }
 
-bool TMorphMesh::Load(const std::string& path, std::string* reason) {
+bool TMorphMesh::Load(const std::string& path, std::string* reason, std::string* warning) {
   // Read as a stream, so that a pipe serves as well as a file; past the
   // largest project the rest is not needed to refuse it.
   std::error_code ec;
@@ -145,10 +147,10 @@ bool TMorphMesh::Load(const std::string& path, std::string* reason) {
   }
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   TMemorySource source(std::move(bytes));
-  return Load(source, reason);
+  return Load(source, reason, warning);
 }
 
-bool TMorphMesh::Load(TByteSource& in, std::string* reason) {
+bool TMorphMesh::Load(TByteSource& in, std::string* reason, std::string* warning) {
   auto refuse = [reason](std::string why) {
     if (reason) *reason = std::move(why);
     return false;
@@ -177,9 +179,12 @@ bool TMorphMesh::Load(TByteSource& in, std::string* reason) {
   if (t < 0 || t > MaxTriangles) return refuse(Outside("triangles", t, 0, MaxTriangles));
   const std::uint64_t size = withoutTriangles + 6 * std::size_t(t);
   if (!r.Fill(6 * std::size_t(t))) return refuse(EndsAfter(r.Offset, size, false));
+  // The counts say where the project ends, as they did for the reader that
+  // wrote the format: what follows is not read, but the user hears of it.
   char more;
-  if (in.Read(&more, 1) != 0)
-    return refuse("the file goes on past the " + std::to_string(size) + " bytes its counts give");
+  if (warning) warning->clear();
+  if (in.Read(&more, 1) != 0 && warning)
+    *warning = "the file goes on past the " + std::to_string(size) + " bytes its counts give; the rest was not read";
   std::vector<TIndices> indices(static_cast<std::size_t>(t));
   for (TIndices& tri : indices)
     for (auto& v : tri) v = r.Get16();

@@ -14,6 +14,7 @@ packages=(
   ffmpeg                 # ffprobe and ffmpeg check the videos in the tests
   python3-pil            # independent Targa reader for the tests
   xvfb xauth             # a real X server for the desktop test and the screenshot
+  openbox x11-utils      # a real window manager (and xprop) for the dialogs' screenshots
   python3                # the icon and example scripts
   help2man gzip          # manual pages from the programs' --help
   dpkg-dev               # the Debian package's computed dependencies (dpkg-shlibdeps)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include "image/BmpFile.h"
 #include "imageio/PictureReader.h"
 #include "platform/MessageSink.h"
+#include "platform/RegularFile.h"
 #include "qt/image/QtDisplaySurface.h"
 #include "qt/image/WindowOptionsDialog.h"
 #include "qt/platform/FileDrop.h"
@@ -229,21 +231,27 @@ void TPictureWindow::CmOpenPicture() {
 }
 
 void TPictureWindow::LoadPicture(const QString& path) {
+  // A named pipe would hang the window until someone wrote to it.
+  if (const std::string why = NotARegularFile(path.toStdString()); !why.empty()) {
+    MessageBox(std::string(MsgCantOpenBitmap) + "\n" + QFileInfo(path).fileName().toStdString() + ": " + why);
+    return;
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   std::unique_ptr<TDib> picture;
   // Bitmaps as always; PNG, JPEG and WebP files too, told by their content.
   std::int32_t missingRows = 0;
+  std::string warning;
   // Without the memory to read it there is no picture: the window keeps its own.
   try {
-    picture = TAnyPictureFile().Read(path.toStdString(), &missingRows);
+    picture = TAnyPictureFile().Read(path.toStdString(), &missingRows, &warning);
   } catch (const std::bad_alloc&) {
     MessageBox(MsgCantCreateBitmap);
   }
   QApplication::restoreOverrideCursor();
   if (!picture) return;
-  const std::int32_t rows = picture->Height();
   AdoptPicture(std::move(picture));
-  if (missingRows > 0) TUserInterface::ShowMessage(QString::fromStdString(ShortBitmapMessage(missingRows, rows)));
+  // Rows a short bitmap lacked, or damage after a PNG's image data.
+  if (!warning.empty()) TUserInterface::ShowMessage(QString::fromStdString(warning));
 }
 
 void TPictureWindow::CmWindowOptions() {

@@ -28,7 +28,12 @@ bool ParseUnsigned(const QString& text, unsigned& value) {
   return true;
 }
 
-TDialog::TDialog(QWidget* parent) : QDialog(parent) { setModal(true); }
+TDialog::TDialog(QWidget* parent) : QDialog(parent) {
+  setModal(true);
+  // A dialog is closed, never minimised or maximised.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+}
 
 void TDialog::BindControls() {
   for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -51,10 +56,16 @@ void TDialog::BindControls() {
 }
 
 void TDialog::FitCaption() {
-  const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
-  // The icon, the close button and a little space, each about a bar high.
+  // The window manager draws the title bar with a font and buttons of its
+  // own, which the program can't ask for: a bold title font a fifth larger
+  // than ours, and room for five bar-high buttons and margins, leave the
+  // usual managers space to spare.
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  font.setPointSizeF(font.pointSizeF() * 1.2);
+  const QFontMetrics title(font);
   const int bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-  const int needed = title.horizontalAdvance(windowTitle()) + 3 * bar;
+  const int needed = title.horizontalAdvance(windowTitle()) + 5 * bar;
   const int old = width();
   if (needed <= old) return;
   const int shift = (needed - old) / 2;
@@ -63,6 +74,11 @@ void TDialog::FitCaption() {
   setMinimumWidth(needed);
   setMaximumWidth(needed);
   resize(needed, height());
+}
+
+void TDialog::showEvent(QShowEvent* event) {
+  setFixedSize(size());
+  QDialog::showEvent(event);
 }
 
 int TDialog::Execute() {

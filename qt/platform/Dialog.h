@@ -49,6 +49,9 @@ class TDialog : public QDialog {
   virtual bool CanClose() { return true; }
   // Any other push button.
   virtual void Command(int id) { (void)id; }
+  // The size of a template's dialog is its own: fixed, so that the window
+  // manager offers no maximise.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void reject() override { Cancel(); }

@@ -86,20 +86,21 @@ std::optional<QString> TUserInterface::AskSaveFile(const TFileRequest& request) 
   return AskFile(request, true);
 }
 
-std::optional<TColor> TUserInterface::AskColor(QWidget* owner) {
+std::optional<TColor> TUserInterface::AskColor(QWidget* owner, const QString& title) {
   if (Hooks().ChooseColor) return Hooks().ChooseColor(owner);
   QColorDialog dialog(Qt::black, owner);
   for (int i = 0; i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, Qt::white);
   dialog.setOption(QColorDialog::NoButtons, false);
+  dialog.setWindowTitle(title);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QColor c = dialog.selectedColor();
   return TColor{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
                 static_cast<std::uint8_t>(c.blue())};
 }
 
-std::optional<QString> TUserInterface::AskDirectory(QWidget* owner, const QString& current) {
+std::optional<QString> TUserInterface::AskDirectory(QWidget* owner, const QString& current, const QString& title) {
   if (Hooks().ChooseDirectory) return Hooks().ChooseDirectory(owner, current);
-  const QString dir = QFileDialog::getExistingDirectory(owner, QString(), current);
+  const QString dir = QFileDialog::getExistingDirectory(owner, title, current);
   if (dir.isEmpty()) return std::nullopt;
   return dir;
 }

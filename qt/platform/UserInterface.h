@@ -48,8 +48,9 @@ class TUserInterface {
   static void ShowMessage(const QString& text, const QString& caption = QString());
   static std::optional<QString> AskOpenFile(const TFileRequest& request);
   static std::optional<QString> AskSaveFile(const TFileRequest& request);
-  static std::optional<TColor> AskColor(QWidget* owner);
-  static std::optional<QString> AskDirectory(QWidget* owner, const QString& current);
+  // title names what is chosen, as the window manager shows it.
+  static std::optional<TColor> AskColor(QWidget* owner, const QString& title);
+  static std::optional<QString> AskDirectory(QWidget* owner, const QString& current, const QString& title);
   static bool AskYesNo(const QString& text, const QString& caption);
   static int Run(TDialog& dialog);
 };

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -127,6 +129,29 @@ class CommandLineTest : public QObject {
     QVERIFY(!gui.Frame->StartView->Dib);
     QVERIFY(gui.Frame->FinalView->Dib);
     QVERIFY(!gui.Frame->BackgroundView->Dib);
+  }
+
+  // A named pipe as project or picture would wait for a writer for ever:
+  // each is refused at once with what it is.
+  void aNamedPipeIsRefusedAsProjectAndAsPicture() {
+    QTemporaryDir dir;
+    const std::string project = dir.filePath("pipe.mrf").toStdString();
+    const std::string picture = dir.filePath("pipe.bmp").toStdString();
+    QCOMPARE(::mkfifo(project.c_str(), 0600), 0);
+    QCOMPARE(::mkfifo(picture.c_str(), 0600), 0);
+    test::Gui gui;
+    ApplyCommandLine(ProjectOnly(project), *gui.Frame);
+    QCOMPARE(gui.Captions, QStringList{"Can't open the project file"});
+    QCOMPARE(gui.Messages, QStringList{"pipe.mrf: it is a named pipe, not a regular file."});
+    TCommandLine options;
+    options.Start = picture;
+    options.Final = QUELVANE_EXAMPLES "/final24.bmp";
+    ApplyCommandLine(options, *gui.Frame);
+    QCOMPARE(gui.Messages.size(), 2);
+    QCOMPARE(gui.Messages.back(),
+             QStringLiteral("Can't open the bitmap file\npipe.bmp: it is a named pipe, not a regular file"));
+    QVERIFY(!gui.Frame->StartView->Dib);
+    QVERIFY(gui.Frame->FinalView->Dib);
   }
 };
 

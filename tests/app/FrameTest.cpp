@@ -161,6 +161,39 @@ class FrameTest : public QObject {
     }
   }
 
+  // Shrunk and grown again, or tiled, the frame puts a box the user never
+  // moved back where it was at start-up; one the user placed stays put.
+  void theToolBoxGoesBackToItsPlaceUnlessTheUserMovedIt() {
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const QSize size = f.size();
+    const QPoint start = f.ToolBox->pos();
+    const auto shrinkAndGrow = [&] {
+      f.resize(300, 200);
+      QApplication::processEvents();
+      f.resize(size);
+      QApplication::processEvents();
+    };
+    shrinkAndGrow();
+    QCOMPARE(f.ToolBox->pos(), start);
+    f.ToolBox->move(f.Client()->geometry().topLeft());  // not by the user
+    f.DispatchCommand(CM_TILECHILDREN);
+    QCOMPARE(f.ToolBox->pos(), start);
+
+    TToolWnd& t = *f.ToolBox;
+    const QPoint caption(20, 5);
+    QTest::mousePress(&t, Qt::LeftButton, Qt::NoModifier, caption);
+    QTest::mouseMove(&t, caption + QPoint(-40, 30));
+    QTest::mouseRelease(&t, Qt::LeftButton, Qt::NoModifier, caption + QPoint(-40, 30));
+    const QPoint placed = t.pos();
+    QVERIFY(placed != start);
+    f.DispatchCommand(CM_TILECHILDREN);
+    QCOMPARE(t.pos(), placed);
+    shrinkAndGrow();
+    QVERIFY(t.pos() != start);
+  }
+
   void draggingTheToolBoxKeepsItInTheClientArea() {
     test::Gui gui;
     TMorphFrame& f = *gui.Frame;

@@ -1,6 +1,7 @@
 // The program's real dialogs driven with the keyboard and the mouse: the file
 // dialog's overwrite question, Enter and Escape, and texts that fit.
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QFile>
 #include <QLabel>
 #include <QStyleOption>
@@ -248,6 +249,31 @@ class RealDialogsTest : public QObject {
     const auto now = d->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(now.size(), was.size());
     for (int i = 0; i < now.size(); ++i) QCOMPARE(now[i]->geometry(), was[i]->geometry().translated(shift, 0));
+  }
+
+  // The system's dialogs say in their title what they choose.
+  void chooserDialogsAreTitledForWhatTheyChoose_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("point") << CM_POINTCOLOR << "Point color";
+    QTest::newRow("selected") << CM_SELCOLOR << "Selected point color";
+    QTest::newRow("line") << CM_LINECOLOR << "Line color";
+    QTest::newRow("folder") << CM_OUTPUTFOLDER << "Output folder";
+  }
+
+  void chooserDialogsAreTitledForWhatTheyChoose() {
+    QFETCH(int, command);
+    QFETCH(QString, title);
+    test::Gui gui;
+    TUserInterface::Hooks().ChooseColor = nullptr;
+    TUserInterface::Hooks().ChooseDirectory = nullptr;
+    QString shown;
+    test::WhenModal<QDialog>([&](QDialog* d) {
+      shown = d->windowTitle();
+      d->reject();
+    });
+    gui.Frame->DispatchCommand(command);
+    QCOMPARE(shown, title);
   }
 
   // The template asks for Times New Roman; a metric-compatible font stands in.

@@ -7,6 +7,7 @@
 
 #include "imageio/Decoders.h"
 #include "tests/imageio/ImageioFixture.h"
+#include "tests/imageio/JpegWriter.h"
 
 namespace quelvane {
 namespace {
@@ -86,6 +87,23 @@ TEST(JpegDecoder, RefusesCutAndDamagedFiles) {
     const TDecodeResult r = DecodeJpeg(std::string_view(whole).substr(0, length));
     EXPECT_FALSE(r.Picture) << length;
     EXPECT_FALSE(r.Reason.empty()) << length;
+  }
+}
+
+TEST(JpegDecoder, RefusesAFileCutShortWithOrWithoutAnEndMarker) {
+  // libjpeg would give the missing part grey and only warn ("Premature end of
+  // JPEG file", "premature end of data segment").
+  for (const char* name : {"jpeg/testorig.jpg", "jpeg/testimgint.jpg", "progressive"}) {
+    const std::string whole = name[0] == 'p' ? test::GradientJpeg(300, 200, true) : ReadFile(DataPath(name));
+    ASSERT_TRUE(DecodeJpeg(whole).Picture) << name;
+    for (const std::size_t length : {whole.size() * 6 / 10, whole.size() - 40})
+      for (const bool endMarker : {false, true}) {
+        const std::string cut = whole.substr(0, length) + (endMarker ? "\xFF\xD9" : "");
+        const TDecodeResult r = DecodeJpeg(cut);
+        EXPECT_FALSE(r.Picture) << name << " cut to " << length << (endMarker ? " with" : " without")
+                                << " an end marker";
+        EXPECT_EQ(r.Reason.rfind("JPEG: ", 0), 0u) << r.Reason;
+      }
   }
 }
 

@@ -83,12 +83,63 @@ TEST(PictureReader, TellsHowManyRowsAShortBitmapLacked) {
     const TPictureLoad load = LoadPicture(dir / c.Name);
     ASSERT_TRUE(load.Picture) << c.Name;
     EXPECT_EQ(load.MissingRows, c.Missing) << c.Name;
+    EXPECT_EQ(load.Warning, c.Missing ? ShortBitmapMessage(c.Missing, 4) : "") << c.Name;
     std::int32_t missing = -1;
     EXPECT_TRUE(TAnyPictureFile().Read(dir / c.Name, &missing)) << c.Name;
     EXPECT_EQ(missing, c.Missing) << c.Name;
   }
   test::WriteFile(dir / "a.png", ReadFile(DataPath("pngsuite/basn6a08.png")));
   EXPECT_EQ(LoadPicture(dir / "a.png").MissingRows, 0);
+}
+
+TEST(PictureReader, SaysWhyABitmapIsRefusedForItsSizeOrItsMissingRows) {
+  struct Case {
+    const char* What;
+    std::string Bytes;
+    std::string Reason;
+  };
+  const auto sized = [](std::int32_t width, std::int32_t height) {
+    test::BmpLayout layout;
+    layout.Width = width;
+    layout.Height = height;
+    layout.Rows = std::string(64, '\0');
+    return test::MakeBmp(layout);
+  };
+  const Case cases[] = {
+      // Taken at the low 16 bits, 65537 would be 1.
+      {"65537 wide", sized(65537, 1), "the picture is 65537 x 1 pixels; at most 32767 are read each way"},
+      {"32768 wide", sized(32768, 1), "the picture is 32768 x 1 pixels; at most 32767 are read each way"},
+      {"65537 high", sized(1, 65537), "the picture is 1 x 65537 pixels; at most 32767 are read each way"},
+      {"no rows", sized(1, 0), "the picture's height is 0: it has no rows"},
+      {"top-down", sized(2, -2), "the picture's height, -2, is negative: rows stored top-down are not read"},
+      {"no columns", sized(0, 2), "the picture's width, 0, is not positive"},
+      {"32767 x 32767 in 58 bytes", test::HostileBmp(),
+       "the file ends after 4 of the 3221127168 bytes of its rows; at most 1 MiB may be missing"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    test::WriteFile(dir / "p.bmp", c.Bytes);
+    const TPictureLoad load = LoadPicture(dir / "p.bmp");
+    EXPECT_FALSE(load.Picture) << c.What;
+    EXPECT_EQ(load.Reason, c.Reason) << c.What;
+  }
+}
+
+TEST(PictureReader, ReadsOnlyTheBytesABitmapsRowsNeed) {
+  // A 1 x 1 bitmap padded with 64 MiB that are no part of it (a hole).
+  TempDir dir;
+  test::BmpLayout layout;
+  layout.Width = 1;
+  layout.Height = 1;
+  layout.Rows = std::string("\x10\x20\x30\x00", 4);
+  const std::string bytes = test::MakeBmp(layout);
+  test::WriteFile(dir / "padded.bmp", bytes);
+  std::filesystem::resize_file(dir / "padded.bmp", bytes.size() + (std::size_t{64} << 20));
+  const TPictureLoad load = LoadPicture(dir / "padded.bmp");
+  ASSERT_TRUE(load.Picture) << load.Reason;
+  EXPECT_EQ(load.Picture->Block().Size, 40u + 4u);
+  EXPECT_EQ(load.Picture->ReadPixel(0, 0).Red, 0x30);
+  EXPECT_EQ(load.Warning, "");
 }
 
 TEST(PictureReader, APngIsTheSamePictureAsA24BitBitmapOfItsPixels) {

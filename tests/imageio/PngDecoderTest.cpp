@@ -130,6 +130,41 @@ std::string PngHeader(std::uint32_t width, std::uint32_t height) {
   return "\x89PNG\r\n\x1a\n" + Chunk("IHDR", ihdr) + Chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
 }
 
+TEST(PngDecoder, AFileDamagedOnlyAfterItsImageDataLoadsWithAWarning) {
+  for (const char* name : {"pngsuite/basn2c08.png", "pngsuite/ibasn2c08.png"}) {
+    const std::string whole = ReadFile(DataPath(name));
+    const TDecodeResult intact = DecodePng(whole);
+    ASSERT_TRUE(intact.Picture) << name;
+    EXPECT_EQ(intact.Warning, "") << name;
+    const std::string body = whole.substr(0, whole.size() - 12);  // all but the end chunk
+    const std::string end = whole.substr(whole.size() - 12);
+    std::string badEnd = whole;
+    badEnd.back() = static_cast<char>(badEnd.back() ^ 1);
+    std::string brokenData = Chunk("IDAT", "not deflate");
+    brokenData.back() = static_cast<char>(brokenData.back() ^ 1);
+    struct Case {
+      const char* What;
+      std::string File;
+    };
+    const Case cases[] = {
+        {"a bad checksum on the end chunk", badEnd},
+        {"junk after the image data", body + "junk, not a chunk" + end},
+        {"a broken extra image data chunk", body + brokenData + end},
+        {"the file cut in its end chunk", whole.substr(0, whole.size() - 5)},
+        {"the file cut before its end chunk", body},
+    };
+    for (const Case& c : cases) {
+      const TDecodeResult r = DecodePng(c.File);
+      ASSERT_TRUE(r.Picture) << name << ", " << c.What << ": " << r.Reason;
+      EXPECT_TRUE(test::SamePixels(*r.Picture, *intact.Picture)) << name << ", " << c.What;
+      EXPECT_EQ(r.Warning.rfind("the PNG file is damaged after its image data (", 0), 0u)
+          << name << ", " << c.What << ": " << r.Warning;
+    }
+    // A cut inside the image data still loses pixels.
+    EXPECT_FALSE(DecodePng(whole.substr(0, whole.size() - 40)).Picture) << name;
+  }
+}
+
 TEST(PngDecoder, RefusesPicturesBeyondTheStoresSizeByTheHeaderAlone) {
   struct Case {
     std::uint32_t Width, Height;

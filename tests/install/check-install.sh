@@ -16,6 +16,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expected() {
   cat <<'LIST'
 bin/quelvane-render
+share/doc/quelvane/copyright
 share/man/man1/quelvane-render.1.gz
 share/quelvane/examples/faces.mrf
 share/quelvane/examples/final24.bmp
@@ -49,6 +50,15 @@ DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 diff -u "$work/expected" "$work/installed" || fail "installed files differ from the expected list"
 
 usr=$stage/usr
+# The licence: GPL-3.0-or-later for our files, each third-party test set named.
+copyright=$usr/share/doc/quelvane/copyright
+grep -qx 'License: GPL-3.0-or-later' "$copyright" || fail "the copyright file does not give GPL-3.0-or-later"
+for set in "$source"/tests/data/*/; do
+  name=$(basename "$set")
+  [ "$name" = exif ] || [ "$name" = fuzz ] || grep -q "^Files: tests/data/$name/" "$copyright" ||
+    fail "the copyright file does not list tests/data/$name"
+done
+cmp "$source/LICENSE" /usr/share/common-licenses/GPL-3 || fail "LICENSE is not the GPL version 3"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ "$("$usr/bin/quelvane-render" --version)" = "quelvane-render $version" ] || fail "quelvane-render --version"
 
@@ -83,6 +93,7 @@ if [ "$gui" = ON ]; then
   metainfo=$usr/share/metainfo/org.quelvane.Quelvane.metainfo.xml
   appstreamcli validate --no-net "$metainfo" >"$work/appstream.txt" 2>&1 || { cat "$work/appstream.txt" >&2; fail "metainfo"; }
   grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release is not $version"
+  grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" || fail "the metainfo's licence"
 
   # The file type: the database built from it knows the name and the magic.
   mkdir -p "$work/mime/packages"

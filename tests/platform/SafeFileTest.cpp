@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -26,9 +28,63 @@ std::size_t FilesIn(const fs::path& dir) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
 }
 
-bool Save(const std::string& path, const std::string& bytes, TDurability durability = TDurability::Synced) {
+bool Save(const std::string& path, const std::string& bytes, TDurability durability = TDurability::Synced,
+          std::string* reason = nullptr) {
   TSafeFile file(path, durability);
-  return file.Open() && file.Write(bytes.data(), bytes.size()) && file.Commit();
+  const bool saved = file.Open() && file.Write(bytes.data(), bytes.size()) && file.Commit();
+  if (reason) *reason = file.Reason();
+  return saved;
+}
+
+// Why a save failed ("" when it worked).
+std::string SaveFailure(const std::string& path, const std::string& bytes) {
+  std::string reason;
+  if (Save(path, bytes, TDurability::Synced, &reason)) return "";
+  EXPECT_FALSE(reason.empty()) << "a failed save gives its reason";
+  return reason.empty() ? "?" : reason;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// While it lives, the process may open only `more` further files: the next
+// open fails with EMFILE, as when a system runs out of file handles.
+class OpenFileLimit {
+ public:
+  explicit OpenFileLimit(int more) {
+    const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::close(lowest);
+    getrlimit(RLIMIT_NOFILE, &Old);
+    rlimit limit = Old;
+    limit.rlim_cur = static_cast<rlim_t>(lowest + more);
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  ~OpenFileLimit() { setrlimit(RLIMIT_NOFILE, &Old); }
+
+ private:
+  rlimit Old{};
+};
+
+// A process id that belonged to a process now gone.
+pid_t GoneProcess() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+std::string TempNameOf(pid_t pid, int n) {
+  return ".quelvane-" + std::to_string(pid) + "-" + std::to_string(n) + ".tmp";
+}
+
+// The temporary files in dir that process pid left.
+std::vector<std::string> LeftBy(const fs::path& dir, pid_t pid) {
+  const std::string prefix = ".quelvane-" + std::to_string(pid) + "-";
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix) && name.ends_with(".tmp")) names.push_back(name);
+  }
+  return names;
 }
 
 struct stat StatOf(const std::string& path) {
@@ -114,6 +170,167 @@ TEST(SafeFile, CannotOpenInAMissingDirectoryOrOverADirectory) {
   std::filesystem::create_directory(dir / "sub");
   TSafeFile overDirectory(dir / "sub");
   EXPECT_FALSE(overDirectory.Open());
+}
+
+TEST(SafeFile, ATargetWithALongNameIsWrittenThroughAShortTemporaryName) {
+  TempDir dir;
+  for (const std::size_t length : {200u, 237u, 250u, 255u}) {
+    const std::string path = dir / std::string(length - 4, 'n') + ".mrf";
+    EXPECT_TRUE(Save(path, "first")) << length;
+    EXPECT_TRUE(Save(path, "second")) << length;
+    EXPECT_EQ(ReadFile(path), "second") << length;
+    fs::remove(path);
+  }
+  // What a killed write leaves is named for the writer, not for the target.
+  const std::string longName = dir / std::string(251, 'n') + ".tga";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    TSafeFile file(longName);
+    const bool opened = file.Open() && file.Write("part", 4);
+    ::_exit(opened ? 0 : 1);  // no destructor runs, as when killed
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(status, 0);
+  const std::vector<std::string> left = LeftBy(dir.Path, child);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(FilesIn(dir.Path), 1u);
+  EXPECT_LT(left[0].size(), 40u);
+}
+
+TEST(SafeFile, WhenNoTemporaryFileCanBeMadeTheSaveIsRefusedAndTheOldFileKept) {
+  struct Case {
+    const char* What;
+    bool Exists;
+    int FreeHandles;  // one goes to the old file, when there is one
+  };
+  for (const Case& c : {Case{"existing file", true, 1}, Case{"new file", false, 0}}) {
+    TempDir dir;
+    const std::string path = dir / "p.mrf";
+    if (c.Exists) test::WriteFile(path, "old contents");
+    std::string reason;
+    {
+      OpenFileLimit limit(c.FreeHandles);
+      reason = SaveFailure(path, "new");
+    }
+    EXPECT_TRUE(Contains(reason, "can't make a temporary file in " + dir.Path.string())) << c.What << ": " << reason;
+    EXPECT_TRUE(Contains(reason, "Too many open files")) << c.What << ": " << reason;
+    EXPECT_EQ(FilesIn(dir.Path), c.Exists ? 1u : 0u) << c.What;
+    if (c.Exists) {
+      EXPECT_EQ(ReadFile(path), "old contents") << c.What;
+    }
+  }
+}
+
+TEST(SafeFile, AFileWithTwoNamesIsNotTouchedWhenThereIsNoRoomForItsNewBytes) {
+  TempDir dir;
+  const std::string path = dir / "a.mrf";
+  test::WriteFile(path, "old contents");
+  fs::create_hard_link(path, dir / "b.mrf");
+  const std::string big(1 << 20, 'x');
+  std::string reason;
+  {
+    test::FileSizeLimit limit(4096);  // as a full disk
+    reason = SaveFailure(path, big);
+  }
+  EXPECT_TRUE(Contains(reason, "no room to write " + path + " in place")) << reason;
+  EXPECT_TRUE(Contains(reason, "kept as it was")) << reason;
+  EXPECT_EQ(ReadFile(path), "old contents");
+  EXPECT_EQ(StatOf(path).st_size, 12);
+  // Shorter new bytes leave no tail of the old ones.
+  ASSERT_EQ(SaveFailure(path, "new"), "");
+  EXPECT_EQ(ReadFile(dir / "b.mrf"), "new");
+  // A failure once the old bytes are being replaced says the file is damaged.
+  test::SyncRecorder recorder(path, -1);
+  const std::string damaged = SaveFailure(path, "newer");
+  EXPECT_TRUE(Contains(damaged, "in place failed, and the file is damaged")) << damaged;
+}
+
+TEST(SafeFile, TemporaryFilesOfProcessesNowGoneAreRemovedByTheNextWriteIntoTheirFolder) {
+  TempDir dir;
+  const pid_t gone = GoneProcess();
+  const std::vector<std::string> stale{TempNameOf(gone, 0), TempNameOf(gone, 17)};
+  const std::vector<std::string> kept{
+      TempNameOf(::getpid(), 99999),  // this process's own, being written
+      TempNameOf(1, 3),               // a process that lives
+      "notes.txt",
+      ".quelvane-" + std::to_string(gone) + "-x.tmp",  // not a name we make
+      "p.mrf.part-123-4",
+  };
+  for (const auto& name : stale) test::WriteFile(dir / name, "part");
+  for (const auto& name : kept) test::WriteFile(dir / name, "part");
+  // A leftover of a killed writer, with a name of its own process.
+  const pid_t killed = ::fork();
+  if (killed == 0) {
+    TSafeFile file(dir / "00000003.tga");
+    ::_exit(file.Open() && file.Write("part", 4) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(LeftBy(dir.Path, killed).size(), 1u);
+
+  ASSERT_TRUE(Save(dir / "00000004.tga", "frame"));
+  EXPECT_TRUE(LeftBy(dir.Path, killed).empty());
+  for (const auto& name : stale) EXPECT_FALSE(fs::exists(dir / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_EQ(FilesIn(dir.Path), kept.size() + 1);
+}
+
+// In a sticky folder everyone may write, a link is followed only when its
+// owner is the user or the folder's owner, as the kernel would.
+TEST(SafeFile, AnotherUsersLinkInASharedFolderIsRefusedAndNamed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make links that belong to someone else";
+  struct Case {
+    const char* What;
+    unsigned FolderMode;
+    uid_t FolderOwner;
+    uid_t LinkOwner;
+    bool Followed;
+  };
+  const uid_t me = ::geteuid();
+  const uid_t other = test::NobodyId;
+  const Case cases[] = {
+      {"another user's link in a shared folder", 01777, me, other, false},
+      {"the shared folder's owner's link", 01777, other, other, true},
+      {"the user's own link in another's shared folder", 01777, other, me, true},
+      {"another user's link in a folder that isn't sticky", 0777, me, other, true},
+      {"another user's link in a sticky folder only its group may write", 01770, me, other, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path victim = dir.Path / "victim";
+    const fs::path shared = dir.Path / "shared";
+    fs::create_directory(victim);
+    fs::create_directory(shared);
+    const std::string target = victim / "work.mrf";
+    test::WriteFile(target, "victim's");
+    ASSERT_EQ(::chown(shared.c_str(), c.FolderOwner, c.FolderOwner), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.FolderMode), 0);
+    const std::string link = shared / "shared.mrf";
+    const std::string dangling = shared / "00000000.tga";
+    fs::create_symlink(target, link);
+    fs::create_symlink(victim / ".profile", dangling);
+    ASSERT_EQ(::lchown(link.c_str(), c.LinkOwner, c.LinkOwner), 0);
+    ASSERT_EQ(::lchown(dangling.c_str(), c.LinkOwner, c.LinkOwner), 0);
+
+    const std::string reason = SaveFailure(link, "attacker's");
+    const std::string danglingReason = SaveFailure(dangling, "attacker's");
+    if (c.Followed) {
+      EXPECT_EQ(reason, "") << c.What;
+      EXPECT_EQ(danglingReason, "") << c.What;
+      EXPECT_EQ(ReadFile(target), "attacker's") << c.What;
+      EXPECT_TRUE(fs::exists(victim / ".profile")) << c.What;
+    } else {
+      EXPECT_EQ(reason, link + " is a symbolic link another user made in a shared folder; it is not followed")
+          << c.What;
+      EXPECT_TRUE(Contains(danglingReason, dangling)) << c.What;
+      EXPECT_EQ(ReadFile(target), "victim's") << c.What;
+      EXPECT_FALSE(fs::exists(victim / ".profile")) << c.What;
+      EXPECT_TRUE(fs::is_symlink(link)) << c.What;
+    }
+    EXPECT_EQ(FilesIn(shared), 2u) << c.What;
+  }
 }
 
 // Replacing an existing file as the user who saves it: what it may write
@@ -204,6 +421,7 @@ TEST_F(SafeFileAsUser, AFileInAReadOnlyDirectoryIsWrittenInPlace) {
       test::FileSizeLimit limit(4096);
       EXPECT_FALSE(Save(Dir / "a.bin", big));  // a failure in place is still reported
     }
+    EXPECT_EQ(ReadFile(Dir / "a.bin"), "new");  // and found before the old bytes were touched
     EXPECT_EQ(FilesIn(Dir.Path), 1u);
     ASSERT_EQ(::chmod(Dir.Path.c_str(), 0755), 0);
   });

@@ -198,9 +198,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"truncated positions", GoodFile().substr(0, 20), "the file ends after 20 of at least 33 bytes"},
         BadFile{"no triangle count", GoodFile().substr(0, 31), "the file ends after 31 of at least 33 bytes"},
         BadFile{"truncated triangle", GoodFile().substr(0, 38), "the file ends after 38 of 39 bytes"},
-        BadFile{"trailing byte", GoodFile() + "x", "the file goes on past the 39 bytes its counts give"},
-        BadFile{"far longer than any project", GoodFile() + std::string(60000, '\0'),
-                "the file goes on past the 39 bytes its counts give"},
         BadFile{"1001 triangles", With(31, {0xE9, 0x03}), "the amount of triangles, 1001, is outside 0 to 1000"},
         BadFile{"negative triangles", With(31, {0xFF, 0xFF}), "the amount of triangles, -1, is outside 0 to 1000"},
         BadFile{"index past points", With(37, {3, 0}), "triangle 0 refers to point 3, but the file has 3 points"},
@@ -214,6 +211,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"repeated vertex set", With(31, {2, 0}) + Bytes({2, 0, 1, 0, 0, 0}),
                 "triangle 1 has the same points as triangle 0"}),
     test::NameByWhat());
+
+// Only what the counts give is read, as the format's first reader did; the
+// rest is reported, not refused.
+TEST_F(MeshTest, AFileWithBytesAfterItsLastTriangleLoadsWithAWarning) {
+  struct Case {
+    const char* What;
+    std::string Bytes;
+  };
+  const Case cases[] = {{"a trailing byte", GoodFile() + "x"},
+                        {"far longer than any project", GoodFile() + std::string(60000, '\0')}};
+  for (const Case& c : cases) {
+    TMemorySource in(c.Bytes);
+    std::string why, warning;
+    EXPECT_TRUE(Mesh->Load(in, &why, &warning)) << c.What << ": " << why;
+    EXPECT_EQ(Mesh->Serialize(), GoodFile()) << c.What;
+    EXPECT_EQ(warning, "the file goes on past the 39 bytes its counts give; the rest was not read") << c.What;
+  }
+  TMemorySource exact(GoodFile());
+  std::string warning = "left over";
+  EXPECT_TRUE(Mesh->Load(exact, nullptr, &warning));
+  EXPECT_EQ(warning, "");
+}
 
 // Through a path: the same reader, and real files.
 TEST_F(MeshTest, LoadFromAPathSaysWhyItRefuses) {

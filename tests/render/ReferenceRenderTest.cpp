@@ -16,16 +16,31 @@ namespace {
 using test::Gradient;
 using test::MeshBuilder;
 
+// One triangle on one picture, made here rather than by TTriangleMap so that
+// a fault there can't hide in both: the edges are 16-bit differences.
+struct TReferenceMap {
+  TReferenceMap(const TDib& picture, const TTriangle& tri, std::int16_t frame)
+      : Picture(&picture), Width(picture.Width()), Height(picture.Height()) {
+    const TCtrlPoint &a = tri.A->At(frame), &b = tri.B->At(frame), &c = tri.C->At(frame);
+    EdgeBX = Wrap16(std::int32_t{b.X} - a.X);
+    EdgeBY = Wrap16(std::int32_t{b.Y} - a.Y);
+    EdgeCX = Wrap16(std::int32_t{c.X} - a.X);
+    EdgeCY = Wrap16(std::int32_t{c.Y} - a.Y);
+    OriginX = a.X;
+    OriginY = a.Y;
+    UnitsPerPixelX = static_cast<float>(16384.0 / Width);
+    UnitsPerPixelY = static_cast<float>(16384.0 / Height);
+  }
+  const TDib* Picture;
+  std::int16_t Width, Height;
+  std::int32_t EdgeBX, EdgeBY, EdgeCX, EdgeCY, OriginX, OriginY;
+  float UnitsPerPixelX, UnitsPerPixelY;
+};
+
 void ReferenceTriangle(const TMorphMesh& mesh, std::int16_t frame, const TTriangle& tri, const TDib& start,
                        const TDib& final, TDib& out, std::int16_t mode) {
-  TTriangleMap o, s, f;
-  o.Bind(out);
-  s.Bind(start);
-  f.Bind(final);
   const auto last = static_cast<std::int16_t>(mesh.FrameCount() - 1);
-  o.SetTriangle(tri, frame);
-  s.SetTriangle(tri, 0);
-  f.SetTriangle(tri, last);
+  const TReferenceMap o(out, tri, frame), s(start, tri, 0), f(final, tri, last);
   const int w = o.Width, h = o.Height;
   std::vector<int> minX(h, 32000), maxX(h, -1);
   auto add = [&](int x, int y) {
@@ -54,7 +69,7 @@ void ReferenceTriangle(const TMorphMesh& mesh, std::int16_t frame, const TTriang
   const std::int32_t k2 = Trunc32(static_cast<long double>(Sub32(Mul32(d, e), Mul32(c, ff))) / D);
   const std::int32_t k3 = Trunc32(a * sy / D), k4 = Trunc32(b * sx / D);
   const std::int32_t k5 = Trunc32(c * sy / D), k6 = Trunc32(d * sx / D);
-  auto sample = [](const TTriangleMap& m, std::int32_t u, std::int32_t v) {
+  auto sample = [](const TReferenceMap& m, std::int32_t u, std::int32_t v) {
     const std::int32_t xs = Add32(Add32(Mul32(v, m.EdgeBX), Mul32(u, m.EdgeCX)), Mul32(m.OriginX, 65536));
     const std::int32_t ys = Add32(Add32(Mul32(v, m.EdgeBY), Mul32(u, m.EdgeCY)), Mul32(m.OriginY, 65536));
     std::int16_t col = Wrap16(Sar32(Mul32(Sar32(xs, 14), m.Width), 16));
@@ -118,6 +133,49 @@ TEST_P(AgainstReference, GivesTheSameBytes) {
       ReferenceTriangle(*b.Mesh, f, b.Mesh->Triangle(t), *start, *final, reference, c.Mode);
     }
   EXPECT_EQ(std::memcmp(fast.Bits, reference.Bits, static_cast<std::size_t>(fast.RowBytes) * c.H), 0);
+}
+
+// 16-bit edge differences: B.x − A.x = 40000 is −25536, which moves every
+// sample; with 32-bit differences the triangle maps to other pixels.
+TEST(AgainstReference, EdgeDifferencesWrapIn16Bits) {
+  struct Edge {
+    std::int16_t AX, BX;
+    std::int32_t EdgeBX;
+  };
+  const Edge edges[] = {{-20000, 20000, -25536}, {20000, -20000, 25536}, {-32768, 32767, -1}, {100, 16383, 16283}};
+  for (const Edge& e : edges) {
+    MeshBuilder b(3);
+    TCtrlPoint& pa = b.Point(0, 0);
+    TCtrlPoint& pb = b.Point(0, 0);
+    TCtrlPoint& pc = b.Point(0, 0);
+    for (std::int16_t f = 0; f < 3; ++f) {
+      MeshBuilder::Set(pa, f, e.AX, 3000);
+      MeshBuilder::Set(pb, f, e.BX, 9000);
+      // Frame 1 moves the triangle so that the three frames differ.
+      MeshBuilder::Set(pc, f, f == 1 ? 6000 : 8000, f == 1 ? 12000 : 15000);
+    }
+    b.Triangle(pa, pb, pc);
+    const TTriangle& tri = b.Mesh->Triangle(0);
+    TTriangleMap map;
+    map.SetTriangle(tri, 0);
+    EXPECT_EQ(map.EdgeBX, e.EdgeBX) << e.AX << " to " << e.BX;
+    EXPECT_EQ(map.EdgeCX, std::int32_t{Wrap16(8000 - e.AX)}) << e.AX;
+    EXPECT_EQ(map.OriginX, e.AX);
+
+    auto start = Gradient(53, 41, 3);
+    auto final = Gradient(29, 67, 200);
+    for (const std::int16_t mode : {MODE_MORPH, MODE_WARP}) {
+      TDib24 fast(160, 100), reference(160, 100);
+      TMorphRenderer r;
+      ASSERT_TRUE(r.Begin(*start, *final, fast, *b.Mesh, mode));
+      for (std::int16_t f = 0; f < 3; ++f) {
+        r.RenderTriangle(f, tri);
+        ReferenceTriangle(*b.Mesh, f, tri, *start, *final, reference, mode);
+      }
+      EXPECT_EQ(std::memcmp(fast.Bits, reference.Bits, static_cast<std::size_t>(fast.RowBytes) * 100), 0)
+          << e.AX << " to " << e.BX << ", mode " << mode;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Meshes, AgainstReference,

@@ -23,6 +23,7 @@ std::atomic<long> FailAt{0};
 std::atomic<long> Counted{0};
 std::atomic<long> LiveBlocks{0};
 std::atomic<bool> Failed{false};
+std::atomic<std::size_t> LargestSize{0};
 std::atomic<std::uint32_t> Generation{1};
 
 // Keeps the alignment operator new promises.
@@ -42,6 +43,8 @@ void* Allocate(std::size_t size, const void* caller, bool& refused) {
   std::uint32_t generation = 0;
   if (Armed.load() && (!ProgramOnly.load() || FromProgram(caller))) {
     const long n = Counted.fetch_add(1) + 1;
+    for (std::size_t seen = LargestSize.load(); size > seen && !LargestSize.compare_exchange_weak(seen, size);) {
+    }
     if (n == FailAt.load()) {
       Failed = true;
       refused = true;
@@ -83,6 +86,7 @@ void AllocationFaults::Arm(long n, TCallers callers) {
   ++Generation;
   Counted = 0;
   LiveBlocks = 0;
+  LargestSize = 0;
   Failed = false;
   FailAt = n;
   Armed = true;
@@ -91,6 +95,7 @@ void AllocationFaults::Arm(long n, TCallers callers) {
 void AllocationFaults::Disarm() { Armed = false; }
 long AllocationFaults::Count() { return Counted.load(); }
 long AllocationFaults::Live() { return LiveBlocks.load(); }
+std::size_t AllocationFaults::Largest() { return LargestSize.load(); }
 bool AllocationFaults::Injected() { return Failed.load(); }
 
 }  // namespace quelvane::test

@@ -5,6 +5,7 @@
 // binary's own code: Qt's and the C++ library's do not promise to survive it.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -22,6 +23,8 @@ class AllocationFaults {
   // Allocations since Arm, and those of them not yet freed.
   static long Count();
   static long Live();
+  // The size of the largest of them, in bytes.
+  static std::size_t Largest();
   // Whether the nth allocation came, and failed.
   static bool Injected();
 };

@@ -106,7 +106,8 @@ TEST(RenderTool, NamesTheFileThatCantBeUsed) {
       {{"-s", start, "-f", final, "-b", "bad.bmp", Examples + "/faces.mrf"},
        "quelvane-render: bad.bmp: Couldn't create a bitmap from the file: " + BmpReason + "\n"},
       {{"-s", "hostile.bmp", "-f", final, Examples + "/faces.mrf"},
-       "quelvane-render: hostile.bmp: Couldn't create a bitmap from the file: " + BmpReason + "\n"},
+       "quelvane-render: hostile.bmp: Couldn't create a bitmap from the file: the file ends after 4 of the "
+       "3221127168 bytes of its rows; at most 1 MiB may be missing\n"},
       {{"-s", start, "-f", final, "bad.mrf"},
        "quelvane-render: bad.mrf: not a valid project file: the file ends after 4 of at least 9 bytes\n"},
       {{"-s", start, "-f", final, "missing.mrf"},
@@ -119,6 +120,29 @@ TEST(RenderTool, NamesTheFileThatCantBeUsed) {
     EXPECT_EQ(o.Status, 1);
     EXPECT_EQ(o.Errors, c.message);
   }
+}
+
+TEST(RenderTool, WarnsOfAShortBitmapAndAProjectWithBytesAfterItsEnd) {
+  TempDir dir;
+  // The example's Start picture without its top three rows.
+  std::string shortStart = ReadFile(Examples + "/start24.bmp");
+  const std::int32_t width = static_cast<unsigned char>(shortStart[18]) | static_cast<unsigned char>(shortStart[19])
+                                                                              << 8;
+  const std::int32_t height = static_cast<unsigned char>(shortStart[22]) | static_cast<unsigned char>(shortStart[23])
+                                                                               << 8;
+  const std::size_t rowBytes = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
+  shortStart.resize(shortStart.size() - 3 * rowBytes);
+  test::WriteFile(dir / "short.bmp", shortStart);
+  test::WriteFile(dir / "long.mrf", ReadFile(Examples + "/faces.mrf") + "extra");
+  const std::size_t projectSize = ReadFile(Examples + "/faces.mrf").size();
+  const Outcome o = RunTool(dir, {"-s", "short.bmp", "-f", Examples + "/final24.bmp", "--from", "1", "--to", "1", "-o",
+                                  "frames", "long.mrf"});
+  EXPECT_EQ(o.Status, 0) << o.Errors;
+  EXPECT_EQ(o.Errors, "quelvane-render: short.bmp: The bitmap file is short: 3 of its " + std::to_string(height) +
+                          " rows are missing and were filled with zeros.\n"
+                          "quelvane-render: long.mrf: the file goes on past the " +
+                          std::to_string(projectSize) + " bytes its counts give; the rest was not read\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.Path / "frames/00000000.tga"));
 }
 
 TEST(RenderTool, AFrameThatCantBeWrittenFailsTheRunAtTheEnd) {

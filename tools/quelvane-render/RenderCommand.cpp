@@ -119,10 +119,17 @@ struct TOutputs {
   std::unique_ptr<TVideoWriter> Video;
 };
 
+// What could be used but not wholly (a damaged tail, bytes after the
+// project's end) is said at once, and the run goes on.
+void Warn(const std::string& subject, const std::string& text) {
+  std::cerr << TRenderCommand::Name << ": " << subject << ": " << text << '\n';
+}
+
 TStepResult ReadPicture(const std::string& path, std::unique_ptr<TDib>& picture) {
   TPictureLoad load = LoadPicture(path);
   if (!load.Opened) return Failure(path, MsgCantOpenBitmap);
   if (!load.Picture) return Failure(path, std::string(MsgCantCreateBitmap) + ": " + load.Reason);
+  if (!load.Warning.empty()) Warn(path, load.Warning);
   picture = std::move(load.Picture);
   return {};
 }
@@ -135,8 +142,9 @@ TStepResult ReadInputs(const TRenderOptions& o, TInputs& in) {
 
   in.Mesh = TMorphMesh::Create(nullptr, 30);
   if (!in.Mesh) return Failure(o.Project, "not enough memory for the project");
-  std::string why;
-  if (!in.Mesh->Load(o.Project, &why)) return Failure(o.Project, "not a valid project file: " + why);
+  std::string why, warning;
+  if (!in.Mesh->Load(o.Project, &why, &warning)) return Failure(o.Project, "not a valid project file: " + why);
+  if (!warning.empty()) Warn(o.Project, warning);
   const int frames = in.Mesh->FrameCount();
   const int from = o.From ? o.From : 1;
   const int to = o.To ? o.To : frames;
