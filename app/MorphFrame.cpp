@@ -20,7 +20,6 @@
 
 #include "app/FrameView.h"
 #include "app/ProjectFile.h"
-#include "app/RecoveryFile.h"
 #include "app/ResultWindow.h"
 #include "app/SmallDialogs.h"
 #include "app/StatusLine.h"
@@ -58,7 +57,6 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
   setWindowIcon(QIcon(QStringLiteral(":/Tuvo.png")));
   HelpPath = BuildHelpPath(QCoreApplication::applicationFilePath());
   Frames = InitialFrames;
-  Mesh = TMorphMesh::Create(this, Frames);
   ClientArea = new QMdiArea(this);
   ClientArea->setObjectName(QStringLiteral("MDIClient"));
   setCentralWidget(ClientArea);
@@ -127,6 +125,7 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
 }
 
 TMorphFrame::~TMorphFrame() {
+  disconnect(&Session_, nullptr, this, nullptr);
   ShutDown();
   // The windows go first: they refer to the frame and the project.
   disconnect(ClientArea, nullptr, this, nullptr);
@@ -376,7 +375,7 @@ void TMorphFrame::ShutDown() {
   if (IsGenerating()) StopResultRun();
   for (TFrameView* view : {StartView, FinalView, BackgroundView})
     if (view) view->StopPlaying();
-  Mesh.reset();
+  Session_.Close();
 }
 
 }  // namespace quelvane

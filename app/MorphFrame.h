@@ -7,14 +7,15 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "app/ProjectSession.h"
 #include "app/ViewHost.h"
-#include "project/MeshHistory.h"
 #include "project/MorphMesh.h"
 #include "qt/image/PictureWindow.h"
 #include "qt/platform/WindowMessage.h"
@@ -28,17 +29,34 @@ class Ui_COMMANDS;
 namespace quelvane {
 
 class TFrameView;
-class TRecoveryFile;
 class TResultWindow;
 struct TRunSummary;
 class TStatusLine;
 class TToolWnd;
 
+// The session's project as the frame's code reaches it, by the name it has
+// always had: null once the program is closing. It owns nothing.
+class TSessionMesh {
+ public:
+  explicit TSessionMesh(const TProjectSession& session) : Session(session) {}
+  TMorphMesh* get() const { return Session.Mesh(); }
+  TMorphMesh* operator->() const { return get(); }
+  TMorphMesh& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(std::nullptr_t) const { return get() == nullptr; }
+
+ private:
+  const TProjectSession& Session;
+};
+
 class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   Q_OBJECT
 
+  // First: the mesh below reads it.
+  TProjectSession Session_{this};
+
  public:
-  static constexpr std::int16_t InitialFrames = 30;
+  static constexpr std::int16_t InitialFrames = TProjectSession::InitialFrames;
 
   explicit TMorphFrame(const QString& title);
   ~TMorphFrame() override;
@@ -48,7 +66,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   TFrameView* BackgroundView = nullptr;
   TResultWindow* ResultView = nullptr;
   TToolWnd* ToolBox = nullptr;
-  std::unique_ptr<TMorphMesh> Mesh;
+  const TSessionMesh Mesh{Session_};
 
   // The help file beside the executable at modulePath.
   static QString BuildHelpPath(const QString& modulePath);
@@ -61,10 +79,12 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   // The same, telling the user why a file was refused, as File/Open does.
   bool OpenProjectSayingWhy(const QString& path);
 
+  // The project: its mesh, file, undo steps and recovery copy.
+  TProjectSession& Session() { return Session_; }
   // The project's file, empty before it has one, and whether the project
   // differs from it (or, without one, from the project New made).
-  const QString& ProjectFile() const { return ProjectPath; }
-  bool IsModified();
+  const QString& ProjectFile() const { return Session_.File(); }
+  bool IsModified() const { return Session_.IsModified(); }
   // Asks "Save changes to the project?" when it has unsaved changes; false
   // when the user cancels or the save fails: the project must then stay.
   bool MayDiscardChanges();
@@ -79,10 +99,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   // program; see RecoveryFile.h), first offering back one that a crashed run
   // left there. Nothing is kept while another running program keeps its own.
   void KeepRecovery(const QString& directory, int delayMs);
-  TRecoveryFile* Recovery() const { return Recovery_.get(); }
-  // The project may have changed, or is now on the disk.
-  void NoteChanged();
-  void NoteSaved();
+  TRecoveryFile* Recovery() const { return Session_.Recovery(); }
 
   QMdiArea* Client() const { return ClientArea; }
   // Menu commands go to the active child first, then to the frame.
@@ -146,6 +163,8 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   // Writes the project to its file, or to one the user chooses when asked
   // to or when it has none; false when cancelled or not written.
   bool SaveProject(bool chooseFile);
+  // The frame's dialogs for the session's save question.
+  TProjectSession::TAsk SaveQuestions();
   void CmExit();
   void CmAbout();
   void CmHelpIndex();
@@ -175,8 +194,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
 
   // Undo and redo over snapshots of the project's bytes.
   void BindEditing();
-  void RecordEdit();
-  void ProjectReplaced(const QString& path);
+  void RecordEdit() { Session_.RecordEdit(); }
   void CmEditUndo();
   void CmEditRedo();
   void Restore(bool undo);
@@ -192,8 +210,6 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   std::int16_t Playing = 0;
   QString HelpPath;
   std::int16_t Frames = InitialFrames;
-  TMeshHistory History;
-  QString ProjectPath;
   std::unique_ptr<TStatusLine> Status;
 
   std::unique_ptr<Ui_COMMANDS> Ui;
@@ -214,7 +230,6 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
     std::int16_t From = -1, To = -1;
     std::string Dir;
   } LastRun;
-  std::unique_ptr<TRecoveryFile> Recovery_;
 };
 
 }  // namespace quelvane

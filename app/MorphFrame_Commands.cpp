@@ -13,9 +13,9 @@
 #include "app/MorphFrame.h"
 #include "app/ProjectFile.h"
 #include "app/ResultWindow.h"
+#include "app/SavePrompt.h"
 #include "app/SmallDialogs.h"
 #include "app/StatusLine.h"
-#include "platform/RegularFile.h"
 #include "qt/platform/UserInterface.h"
 
 namespace quelvane {
@@ -65,18 +65,12 @@ void TMorphFrame::CmFileNew() {
   std::int16_t value = Frames;
   TGetIntegerDialog dialog(this, QStringLiteral("Set the amount of frames"), &value);
   if (dialog.Execute() != IDOK) return;
-  Mesh.reset();
-  Mesh = TMorphMesh::Create(this, value);
-  if (Mesh) {
+  if (Session_.New(value)) {
     Frames = value;
     SetViewFrames(0);
-  } else {
-    Mesh = TMorphMesh::Create(this, Frames);
   }
   FinalView->SetFrame(static_cast<std::int16_t>(Frames - 1));
-  NoteSaved();  // emptied on purpose: nothing to keep
   RepaintFrames(0, Frames);
-  ProjectReplaced(QString());
 }
 
 void TMorphFrame::CmFileOpen() {
@@ -103,39 +97,27 @@ bool TMorphFrame::OpenProject(const QString& path, std::string* reason) {
     CommandRefused();
     return false;
   }
-  // A named pipe would hang the window until someone wrote to it.
-  if (std::string why = NotARegularFile(path.toStdString()); !why.empty()) {
-    if (reason) *reason = std::move(why);
-    return false;
-  }
   std::string warning;
-  const bool loaded = Mesh->Load(path.toStdString(), reason, &warning);
+  const bool loaded = Session_.Open(path, reason, &warning);
   if (!warning.empty()) std::cerr << QFileInfo(path).fileName().toStdString() << ": " << warning << '\n';
   AdoptFrameCount();
-  if (loaded) ProjectReplaced(path);
   return loaded;
 }
 
 void TMorphFrame::CmFileSave() { SaveProject(true); }
 
-bool TMorphFrame::SaveProject(bool chooseFile) {
-  QString path = ProjectPath;
-  if (chooseFile || path.isEmpty()) {
-    const auto chosen = TUserInterface::AskSaveFile(ProjectRequest(this, true));
-    if (!chosen) return false;
-    path = *chosen;
-  }
-  RecordEdit();
-  // A project that could not be written completely must not pass unnoticed.
-  if (!Mesh->Save(path.toStdString())) {
-    TUserInterface::ShowMessage(QStringLiteral("Can't write the project file"));
-    return false;
-  }
-  ProjectPath = path;
-  History.MarkClean();
-  UpdateProjectState();
-  NoteSaved();
-  return true;
+bool TMorphFrame::SaveProject(bool chooseFile) { return Session_.Save(chooseFile, SaveQuestions()); }
+
+TProjectSession::TAsk TMorphFrame::SaveQuestions() {
+  TProjectSession::TAsk ask;
+  ask.SaveChanges = [this] { return TSavePrompt::Ask(this); };
+  ask.File = [this](const QString& suggested) {
+    TFileRequest request = ProjectRequest(this, true);
+    request.SuggestedFile = suggested;
+    return TUserInterface::AskSaveFile(request);
+  };
+  ask.NotWritten = [] { TUserInterface::ShowMessage(QStringLiteral("Can't write the project file")); };
+  return ask;
 }
 
 void TMorphFrame::CmResolution() {
@@ -319,21 +301,18 @@ void TMorphFrame::DrawMesh(std::int16_t f, TDeviceContext& dc, std::int16_t widt
   if (Mesh && f >= 0 && f < Mesh->FrameCount()) Mesh->Draw(f, dc, width, height);
 }
 
-// The project calls these after every change it makes.
+// The project calls these, through the session, after every change it makes.
 void TMorphFrame::RepaintFrames(std::int16_t from, std::int16_t to) {
-  NoteChanged();
   for (TFrameView* view : {StartView, FinalView, BackgroundView})
     if (view && view->GetFrame() >= from && view->GetFrame() <= to) view->Invalidate();
 }
 
 void TMorphFrame::RepaintRect(std::int16_t frame, const TRect16& rect) {
-  NoteChanged();
   for (TFrameView* view : {StartView, FinalView, BackgroundView})
     if (view && view->GetFrame() == frame) view->InvalidateMeshRect(rect);
 }
 
 void TMorphFrame::RepaintShape(std::int16_t from, std::int16_t to, const TMeshShape& shape) {
-  NoteChanged();
   for (TFrameView* view : {StartView, FinalView, BackgroundView}) {
     if (!view) continue;
     const std::int16_t c = view->GetFrame();

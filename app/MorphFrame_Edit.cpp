@@ -8,52 +8,28 @@
 #include "app/FrameView.h"
 #include "app/MorphFrame.h"
 #include "app/ResultWindow.h"
-#include "app/SavePrompt.h"
 #include "app/StatusLine.h"
-#include "platform/ByteSource.h"
 
 namespace quelvane {
 
 void TMorphFrame::BindEditing() {
   Status = std::make_unique<TStatusLine>(*statusBar());
-  History = TMeshHistory(Mesh->Serialize());
   // In the frame's windows only: the tool box's fields keep their own keys.
   MenuAction(CM_EDITUNDO)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   MenuAction(CM_EDITREDO)
       ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   CommandResponses[CM_EDITUNDO] = [this] { CmEditUndo(); };
   CommandResponses[CM_EDITREDO] = [this] { CmEditRedo(); };
-  UpdateProjectState();
-}
-
-// Every change goes through here, so a snapshot equal to the last one is no
-// step: a pick that moved nothing leaves no trace.
-void TMorphFrame::RecordEdit() {
-  if (!Mesh) return;
-  History.Record(Mesh->Serialize());
+  connect(&Session_, &TProjectSession::Changed, this, &TMorphFrame::UpdateProjectState);
   UpdateProjectState();
 }
 
 void TMorphFrame::DragEnded() { RecordEdit(); }
 
-bool TMorphFrame::IsModified() {
-  RecordEdit();
-  return History.Modified();
-}
-
-// After New or Open: the positions replaced stay one undo away, and the
-// project now matches its file (or New's empty project).
-void TMorphFrame::ProjectReplaced(const QString& path) {
-  RecordEdit();
-  History.MarkClean();
-  ProjectPath = path;
-  UpdateProjectState();
-}
-
 void TMorphFrame::UpdateProjectState() {
-  MenuAction(CM_EDITUNDO)->setEnabled(History.CanUndo());
-  MenuAction(CM_EDITREDO)->setEnabled(History.CanRedo());
-  Status->ShowProject(ProjectPath, History.Modified());
+  MenuAction(CM_EDITUNDO)->setEnabled(Session_.CanUndo());
+  MenuAction(CM_EDITREDO)->setEnabled(Session_.CanRedo());
+  Status->ShowProject(Session_.File(), Session_.IsModified());
 }
 
 void TMorphFrame::CmEditUndo() { Restore(true); }
@@ -64,26 +40,22 @@ void TMorphFrame::Restore(bool undo) {
     CommandRefused();
     return;
   }
-  if (!Mesh) return;
-  RecordEdit();  // a drag still held is a step of its own
-  const std::string* bytes = undo ? History.Undo() : History.Redo();
-  if (!bytes) return;
   // A view playing past a smaller project's last frame would edit beyond it.
-  if (IsPlaying() && TMorphMesh::FrameCountOf(*bytes) != Frames) {
-    if (undo) {
-      History.Redo();
-    } else {
-      History.Undo();
-    }
-    CommandRefused();
-    return;
+  const std::int16_t frames = IsPlaying() ? Frames : std::int16_t{0};
+  switch (undo ? Session_.Undo(frames) : Session_.Redo(frames)) {
+    case TProjectSession::TMove::Moved:
+      if (Mesh->FrameCount() != Frames) AdoptFrameCount();
+      break;
+    case TProjectSession::TMove::Refused:
+      CommandRefused();
+      break;
+    case TProjectSession::TMove::NoStep:
+      break;
   }
-  TMemorySource source(*bytes);
-  if (Mesh->Load(source) && Mesh->FrameCount() != Frames) AdoptFrameCount();
-  UpdateProjectState();
 }
 
 void TMorphFrame::AdoptFrameCount() {
+  if (!Mesh) return;
   Frames = Mesh->FrameCount();
   FinalView->SetFrame(static_cast<std::int16_t>(Frames - 1));
   // Views past the new last frame must not read it from the project.
@@ -91,18 +63,7 @@ void TMorphFrame::AdoptFrameCount() {
     if (view->GetFrame() > Frames - 1) view->SetFrame(static_cast<std::int16_t>(Frames - 1));
 }
 
-bool TMorphFrame::MayDiscardChanges() {
-  if (!Mesh || !IsModified()) return true;
-  switch (TSavePrompt::Ask(this)) {
-    case TSavePrompt::Save:
-      return SaveProject(ProjectPath.isEmpty());
-    case TSavePrompt::Discard:
-      return true;
-    case TSavePrompt::Cancel:
-      break;
-  }
-  return false;
-}
+bool TMorphFrame::MayDiscardChanges() { return Session_.MayDiscardChanges(SaveQuestions()); }
 
 QString TMorphFrame::BusyReason() const {
   // The Result window's mode: the timer's run and the rendered one alike.

@@ -1,5 +1,5 @@
-// The frame's side of the recovery copy: what starts it, what changes it and
-// the offer of one a crashed run left behind.
+// The frame's side of the recovery copy: the offer of one a crashed run left
+// behind. The session keeps the copy.
 #include <QLocale>
 
 #include <iostream>
@@ -11,34 +11,24 @@
 namespace quelvane {
 
 void TMorphFrame::KeepRecovery(const QString& directory, int delayMs) {
-  // The project the program starts with needs no keeping; one opened since
-  // (from the command line, say) is not saved from this run, so it does.
-  const auto empty = TMorphMesh::Create(nullptr, InitialFrames);
-  auto recovery = std::make_unique<TRecoveryFile>(
-      directory, [this] { return Mesh ? Mesh->Serialize() : std::string(); },
-      [this](const std::string& path) { return Mesh && Mesh->Save(path); }, empty ? empty->Serialize() : "", delayMs);
-  if (!recovery->Acquire()) return;
-  Recovery_ = std::move(recovery);
-  if (Recovery_->Found()) {
-    const QString when = QLocale().toString(Recovery_->WrittenAt(), QLocale::ShortFormat);
-    const bool restore = TUserInterface::AskYesNo(
-        QStringLiteral("Quelvane was not closed properly. Restore the project it kept at %1?").arg(when),
-        QStringLiteral("Quelvane"));
-    // Restored, it is the current project, still unsaved: the copy stays.
-    if (!restore || !OpenProject(Recovery_->Path())) {
-      if (restore) std::cerr << "quelvane: " << Recovery_->Path().toStdString() << ": not a valid project file\n";
-      Recovery_->Remove();
-    }
+  if (!Session_.KeepRecovery(directory, delayMs)) return;
+  const TRecoveryFile& recovery = *Session_.Recovery();
+  if (!recovery.Found()) return;
+  const QString when = QLocale().toString(recovery.WrittenAt(), QLocale::ShortFormat);
+  const bool restore = TUserInterface::AskYesNo(
+      QStringLiteral("Quelvane was not closed properly. Restore the project it kept at %1?").arg(when),
+      QStringLiteral("Quelvane"));
+  if (!restore) {
+    Session_.DropRecovery();
+    return;
   }
-  NoteChanged();
-}
-
-void TMorphFrame::NoteChanged() {
-  if (Recovery_) Recovery_->NoteChanged();
-}
-
-void TMorphFrame::NoteSaved() {
-  if (Recovery_ && Mesh) Recovery_->NoteSaved(Mesh->Serialize());
+  // Restored, it is an untitled project with unsaved changes: the copy stays.
+  const std::string path = recovery.Path().toStdString();
+  if (Session_.RestoreRecovery()) {
+    AdoptFrameCount();
+  } else {
+    std::cerr << "quelvane: " << path << ": not a valid project file\n";
+  }
 }
 
 }  // namespace quelvane

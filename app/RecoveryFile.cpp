@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "platform/SafeFile.h"
+
 namespace quelvane {
 namespace {
 constexpr char LockName[] = "recovery.lock";
@@ -18,10 +20,11 @@ QString TRecoveryFile::DefaultDirectory() {
   return base + QStringLiteral("/quelvane");
 }
 
-TRecoveryFile::TRecoveryFile(QString directory, std::function<std::string()> project,
+TRecoveryFile::TRecoveryFile(QString directory, std::function<std::string()> project, std::function<QString()> file,
                              std::function<bool(const std::string&)> write, std::string baseline, int delayMs)
     : Directory(std::move(directory)),
       Project(std::move(project)),
+      File(std::move(file)),
       Write(std::move(write)),
       Baseline(std::move(baseline)) {
   Timer.setSingleShot(true);
@@ -50,6 +53,23 @@ bool TRecoveryFile::Found() const { return QFileInfo::exists(Path()); }
 
 QDateTime TRecoveryFile::WrittenAt() const { return QFileInfo(Path()).lastModified(); }
 
+QString TRecoveryFile::NotePath() const { return Directory + QLatin1Char('/') + QLatin1String(FileNoteName); }
+
+QString TRecoveryFile::KeptFile() const {
+  QFile note(NotePath());
+  if (!note.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(note.readAll());
+}
+
+// The note is a help for the save dialog only: a stale or missing one costs
+// a suggested name, never the project.
+bool TRecoveryFile::WriteNote(const QString& file) const {
+  if (file.isEmpty()) return !QFileInfo::exists(NotePath()) || QFile::remove(NotePath());
+  const QByteArray bytes = file.toUtf8();
+  TSafeFile out(NotePath().toStdString());
+  return out.Open() && out.Write(bytes.constData(), static_cast<std::size_t>(bytes.size())) && out.Commit();
+}
+
 void TRecoveryFile::NoteChanged() {
   if (Active()) Timer.start();
 }
@@ -69,18 +89,23 @@ bool TRecoveryFile::Flush() {
     Remove();
     return true;
   }
-  if (bytes == Written && Found()) return true;
+  const QString file = File();
+  if (bytes == Written && file == WrittenFile && Found()) return true;
   if (!Write(Path().toStdString())) {
     // Tried again at the next change; the old copy, if any, is intact.
     return false;
   }
   Written = bytes;
+  // A note that failed is written again at the next look.
+  WrittenFile = WriteNote(file) ? std::optional<QString>(file) : std::nullopt;
   return true;
 }
 
 void TRecoveryFile::Remove() {
   QFile::remove(Path());
+  QFile::remove(NotePath());
   Written.clear();
+  WrittenFile.reset();
 }
 
 }  // namespace quelvane

@@ -4,6 +4,9 @@
 // and removed by a save, by New and by a clean exit; one found at start-up
 // was left by a run that ended otherwise, and the program offers it back.
 //
+// Beside the copy, recovery.path names the file the project belongs to (or
+// was restored from), so that saving it back can offer that name.
+//
 // One running program keeps one file: a lock beside it tells a second one
 // started meanwhile to keep none (and not to offer the first one's).
 #pragma once
@@ -16,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace quelvane {
@@ -26,14 +30,16 @@ class TRecoveryFile : public QObject {
  public:
   static constexpr int DefaultDelayMs = 3000;
   static constexpr char FileName[] = "recovery.mrf";
+  static constexpr char FileNoteName[] = "recovery.path";
 
   // $XDG_STATE_HOME/quelvane, or ~/.local/state/quelvane without it.
   static QString DefaultDirectory();
 
-  // project gives the project's file bytes now; write puts the project into
-  // a file and tells whether it is complete. baseline: the bytes that need no
-  // keeping (the project as the program started with it).
-  TRecoveryFile(QString directory, std::function<std::string()> project,
+  // project gives the project's file bytes now, file the name of the file it
+  // belongs to (empty: none); write puts the project into a file and tells
+  // whether it is complete. baseline: the bytes that need no keeping (the
+  // project as the program started with it).
+  TRecoveryFile(QString directory, std::function<std::string()> project, std::function<QString()> file,
                 std::function<bool(const std::string& path)> write, std::string baseline, int delayMs = DefaultDelayMs);
   // A clean exit: the copy goes.
   ~TRecoveryFile() override;
@@ -44,9 +50,11 @@ class TRecoveryFile : public QObject {
   bool Active() const { return Lock && Lock->isLocked(); }
 
   QString Path() const;
-  // A copy left by an earlier run, and when it was written.
+  // A copy left by an earlier run, when it was written and the file its
+  // project belonged to (empty when it had none or the note is missing).
   bool Found() const;
   QDateTime WrittenAt() const;
+  QString KeptFile() const;
 
   // The project may have changed: it is looked at once the delay has passed
   // without another change.
@@ -61,11 +69,16 @@ class TRecoveryFile : public QObject {
   bool Pending() const { return Timer.isActive(); }
 
  private:
+  QString NotePath() const;
+  bool WriteNote(const QString& file) const;
+
   QString Directory;
   std::function<std::string()> Project;
+  std::function<QString()> File;
   std::function<bool(const std::string&)> Write;
   std::string Baseline;
-  std::string Written;  // what the copy holds; empty: no copy of ours
+  std::string Written;                 // what the copy holds; empty: no copy of ours
+  std::optional<QString> WrittenFile;  // what the note beside it says, if it was written
   QTimer Timer;
   std::unique_ptr<QLockFile> Lock;
 };

@@ -1,7 +1,11 @@
 #include "qt/platform/HelpViewer.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QUrl>
 
 namespace quelvane {
@@ -24,7 +28,11 @@ void THelpViewer::WinHelp(const QString& path, int command) {
   if (!window) {
     window = new QTextBrowser;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->resize(640, 560);
+    // Whole on the screen, with room for the window manager's frame.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window->resize(std::min(640, screen.width() - 40), std::min(560, screen.height() - 80));
+    window->move(screen.left() + (screen.width() - window->width()) / 2,
+                 screen.top() + std::max(0, (screen.height() - window->height()) / 2 - 20));
     window->setOpenExternalLinks(false);
   }
   QFile file(path);

@@ -57,7 +57,7 @@ QString WithExtension(QString path, const TFileRequest& r) {
 // an opened file exists, whether a saved one would replace another) is the
 // name the program then uses.
 std::optional<QString> AskFile(const TFileRequest& request, bool forSaving) {
-  QFileDialog dialog(request.Owner, QString(), QString(), FileDialogFilter(request));
+  QFileDialog dialog(request.Owner, QString(), request.SuggestedFile, FileDialogFilter(request));
   dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setDefaultSuffix(request.DefaultExtension);

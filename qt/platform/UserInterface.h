@@ -25,6 +25,7 @@ struct TFileRequest {
   bool MustExist = true;         // open: the file and its path must exist
   bool OverwritePrompt = false;  // save
   QStringList FiltersBefore;     // whole filters offered first, "Pictures (*.bmp *.png)"
+  QString SuggestedFile;         // the file the dialog starts at; empty: the current directory
 };
 
 // The file dialog's filter list: FiltersBefore, then "FilterName (Pattern)".

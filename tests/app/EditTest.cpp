@@ -274,11 +274,76 @@ class EditTest : public QObject {
     QCOMPARE(f.Mesh->Serialize(), faces);
     QCOMPARE(f.FrameCount(), f.Mesh->FrameCount());
     QCOMPARE(f.FinalView->GetFrame(), static_cast<std::int16_t>(f.FrameCount() - 1));
-    QVERIFY(f.IsModified());               // it differs from what New made
+    // Back with its file, as it was opened: nothing unsaved.
+    QCOMPARE(f.ProjectFile(), Examples + "/faces.mrf");
+    QVERIFY(!f.IsModified());
+    QCOMPARE(gui.StatusText("Project"), QStringLiteral("faces.mrf"));
     f.MenuAction(CM_EDITUNDO)->trigger();  // before the open: the empty project of 30 frames
     QCOMPARE(f.Mesh->PointCount(), std::int16_t{0});
     QCOMPARE(f.FrameCount(), std::int16_t{30});
     QCOMPARE(f.FinalView->Caption(), QStringLiteral("Final:30"));
+    QCOMPARE(gui.StatusText("Project"), QStringLiteral("untitled"));
+    f.MenuAction(CM_EDITREDO)->trigger();
+    QCOMPARE(gui.StatusText("Project"), QStringLiteral("faces.mrf"));
+    f.MenuAction(CM_EDITREDO)->trigger();
+    QCOMPARE(gui.StatusText("Project"), QStringLiteral("untitled"));
+    QCOMPARE(f.FrameCount(), std::int16_t{12});
+  }
+
+  // Undoing File, Open brings back the project before it with the file that
+  // went with it, or none: the question's Save then writes there, or asks,
+  // and never writes the older project over the opened file.
+  void undoingOpenBringsBackItsFile_data() {
+    QTest::addColumn<bool>("saved");      // saved as own.mrf before the Open
+    QTest::addColumn<bool>("changed");    // and changed since
+    QTest::addColumn<QString>("status");  // once the Open is undone
+    QTest::addColumn<bool>("asked");      // whether Exit asks
+    QTest::addColumn<bool>("chooses");    // whether its Save asks for a file
+    QTest::newRow("untitled, changed") << false << true << "untitled *" << true << true;
+    QTest::newRow("saved, changed") << true << true << "own.mrf *" << true << false;
+    QTest::newRow("saved") << true << false << "own.mrf" << false << false;
+  }
+
+  void undoingOpenBringsBackItsFile() {
+    QFETCH(bool, saved);
+    QFETCH(bool, changed);
+    QFETCH(QString, status);
+    QFETCH(bool, asked);
+    QFETCH(bool, chooses);
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    QTemporaryDir dir;
+    const QString opened = dir.filePath("opened.mrf"), own = dir.filePath("own.mrf"), chosen = dir.filePath("new.mrf");
+    QVERIFY(QFile::copy(Examples + "/faces.mrf", opened));
+    const QByteArray openedBytes = test::Contents(opened);
+    QString saveAnswer = own;
+    int saveAsks = 0;
+    TUserInterface::Hooks().SaveFile = [&](const TFileRequest&) {
+      ++saveAsks;
+      return std::optional<QString>(saveAnswer);
+    };
+    if (saved) f.DispatchCommand(CM_FILESAVEAS);
+    if (changed) f.AddOrPickPoint(0, TRect16{100, 100, 110, 110});
+    const std::string before = f.Mesh->Serialize();
+    saveAsks = 0;
+    saveAnswer = chosen;
+
+    gui.NextFile = opened;
+    if (changed) gui.AnswerBox(QMessageBox::Discard);
+    f.DispatchCommand(CM_FILEOPEN);
+    QCOMPARE(f.ProjectFile(), opened);
+    f.MenuAction(CM_EDITUNDO)->trigger();
+    QCOMPARE(f.Mesh->Serialize(), before);
+    QCOMPARE(gui.StatusText("Project"), status);
+
+    gui.BoxTexts.clear();
+    if (asked) gui.AnswerBox(QMessageBox::Save);
+    f.DispatchCommand(CM_EXIT);
+    QCOMPARE(gui.BoxTexts, asked ? QStringList{"Save changes to the project?"} : QStringList{});
+    QCOMPARE(saveAsks, chooses ? 1 : 0);
+    QCOMPARE(test::Contents(opened), openedBytes);
+    QVERIFY(!f.isVisible());
+    if (asked) QCOMPARE(PointsIn(chooses ? chosen : own), std::int16_t{1});
   }
 
   // While a run is generated every edit is refused, undo and redo too; the

@@ -317,6 +317,30 @@ class FrameTest : public QObject {
     QVERIFY(!gui.Frame->Mesh);
   }
 
+  // The help is all on the screen and tells of every command in the menus.
+  void theHelpIsOnTheScreenAndNamesEveryCommand() {
+    test::Gui gui;
+    gui.Frame->DispatchCommand(CM_HELPINDEX);
+    QTextBrowser* help = THelpViewer::Window();
+    QVERIFY(help && help->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    const QRect screen = help->screen()->availableGeometry();
+    QVERIFY2(screen.contains(help->geometry()),
+             qPrintable(QString("%1,%2 %3x%4").arg(help->x()).arg(help->y()).arg(help->width()).arg(help->height())));
+    const QString text = help->toPlainText().simplified();
+    for (QAction* title : gui.Frame->menuBar()->actions()) {
+      if (!title->menu()) continue;
+      for (QAction* item : title->menu()->actions()) {
+        if (item->isSeparator() || !item->property("command").isValid()) continue;
+        QString name = item->text().remove('&');
+        if (name.endsWith("...")) name.chop(3);
+        if (name.endsWith("..")) name.chop(2);  // "New.."
+        QVERIFY2(text.contains(name), qPrintable(title->text().remove('&') + ", " + name + " is not in the help"));
+      }
+    }
+    QVERIFY(text.contains("PNG") && text.contains("WebP") && text.contains("Crash recovery"));
+  }
+
   // The menu's Exit, the frame's close and its window's close (what the title
   // bar's button does) all end a run and playing, the help and the project.
   void closingTheFrameInAnyWayDoesWhatExitDoes_data() {

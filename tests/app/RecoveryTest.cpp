@@ -187,6 +187,68 @@ class RecoveryTest : public QObject {
     }
   }
 
+  // A restored copy is work no save has put on the disk: untitled and
+  // unsaved, so Exit asks, Save asks for a file (starting at the one the copy
+  // was kept from), and the copy stays until the work is saved elsewhere or
+  // discarded.
+  void aRestoredCopyStaysUnsavedWork_data() {
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<int>("answer");  // to the second Exit's question
+    QTest::newRow("edited, saved elsewhere") << true << int{QMessageBox::Save};
+    QTest::newRow("unedited, saved elsewhere") << false << int{QMessageBox::Save};
+    QTest::newRow("edited, discarded") << true << int{QMessageBox::Discard};
+  }
+  void aRestoredCopyStaysUnsavedWork() {
+    QFETCH(bool, edited);
+    QFETCH(int, answer);
+    QTemporaryDir dir;
+    LeaveCopy(dir.path());
+    const QString copy = dir.filePath("recovery.mrf"), former = dir.filePath("work/faces.mrf");
+    QFile note(dir.filePath("recovery.path"));
+    QVERIFY(note.open(QIODevice::WriteOnly));
+    note.write(former.toUtf8());
+    note.close();
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    TUserInterface::Hooks().YesNo = [](const QString&, const QString&) { return true; };
+    std::optional<QString> saveAnswer;  // cancelled
+    QStringList suggested;
+    TUserInterface::Hooks().SaveFile = [&](const TFileRequest& r) {
+      suggested << r.SuggestedFile;
+      return saveAnswer;
+    };
+    f.KeepRecovery(dir.path(), Delay);
+    QCOMPARE(f.ProjectFile(), QString());
+    QCOMPARE(gui.StatusText("Project"), QStringLiteral("untitled *"));
+    if (edited) {
+      GivePicture(f);
+      AddPoint(f, {20, 20});
+    }
+    const QByteArray work = Project(f);
+
+    gui.AnswerBox(QMessageBox::Save);
+    f.DispatchCommand(CM_EXIT);
+    QCOMPARE(gui.BoxTexts, QStringList{"Save changes to the project?"});
+    QCOMPARE(suggested, QStringList{former});
+    QVERIFY(f.isVisible());
+    QTRY_COMPARE(test::Contents(copy), work);
+
+    const QString elsewhere = dir.filePath("saved.mrf");
+    saveAnswer = elsewhere;
+    gui.AnswerBox(static_cast<QMessageBox::StandardButton>(answer));
+    f.DispatchCommand(CM_EXIT);
+    QVERIFY(!f.isVisible());
+    if (answer == QMessageBox::Save) {
+      QCOMPARE(test::Contents(elsewhere), work);
+      QVERIFY(!QFile::exists(copy));
+    } else {
+      QVERIFY(!QFile::exists(elsewhere));
+    }
+    QVERIFY(!QFile::exists(former));
+    gui.App.reset();  // the clean exit's end
+    QVERIFY(!QFile::exists(copy));
+  }
+
   void aSecondProgramKeepsNoCopyAndOffersNone() {
     QTemporaryDir dir;
     test::Gui first;

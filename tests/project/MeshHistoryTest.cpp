@@ -42,6 +42,26 @@ TEST(MeshHistory, AnUnchangedSnapshotIsNoStep) {
   EXPECT_EQ(*h.Undo(), "a");
 }
 
+TEST(MeshHistory, EachStepKeepsItsDocument) {
+  // Opening a file whose bytes equal the project's is still a step: undoing
+  // it brings back the project the bytes belonged to.
+  TMeshHistory h("a", TMeshHistory::DefaultSteps, 1);
+  h.Record("b", 1);
+  h.Record("b", 2);
+  ASSERT_TRUE(h.CanUndo());
+  h.Record("c", 2);
+  EXPECT_EQ(h.CurrentDocument(), 2u);
+  EXPECT_EQ(*h.Undo(), "b");
+  EXPECT_EQ(h.CurrentDocument(), 2u);
+  EXPECT_EQ(*h.Undo(), "b");
+  EXPECT_EQ(h.CurrentDocument(), 1u);
+  EXPECT_EQ(*h.Undo(), "a");
+  EXPECT_EQ(h.CurrentDocument(), 1u);
+  EXPECT_EQ(*h.Redo(), "b");
+  EXPECT_EQ(*h.Redo(), "b");
+  EXPECT_EQ(h.CurrentDocument(), 2u);
+}
+
 TEST(MeshHistory, KeepsTheNewestSteps) {
   TMeshHistory h("0", 100);
   for (int i = 1; i <= 150; ++i) h.Record(std::to_string(i));
