@@ -17,6 +17,7 @@ void TAnimWindow::SetFrame(std::int16_t f) {
   Frame = f;
   UpdateCaption();
   Invalidate();
+  emit FrameChanged();
 }
 
 void TAnimWindow::UpdateCaption() {

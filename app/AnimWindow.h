@@ -31,6 +31,10 @@ class TAnimWindow : public TPictureWindow {
   bool CanClose() override { return false; }
   // A project dropped on the window is the frame's to open.
   bool TakesDroppedFile(const QString& path) const override { return !IsProjectFile(path); }
+
+ signals:
+  // SetFrame showed a frame.
+  void FrameChanged();
 };
 
 }  // namespace quelvane

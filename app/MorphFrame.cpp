@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/FrameView.h"
+#include "app/LivePreview.h"
 #include "app/ProjectFile.h"
 #include "app/ResultWindow.h"
 #include "app/SmallDialogs.h"
@@ -78,6 +79,7 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
     return LPARAM{0};
   });
   Responses.Add(WM_STOP, [this](WPARAM, LPARAM) {
+    if (Preview_) Preview_->StopPlaying();
     if (IsGenerating()) StopResultRun();
     return LPARAM{0};
   });
@@ -122,11 +124,13 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
   setAcceptDrops(true);
   statusBar();
   SetupWindow();
+  BindPreview();
 }
 
 TMorphFrame::~TMorphFrame() {
   disconnect(&Session_, nullptr, this, nullptr);
   ShutDown();
+  Preview_.reset();
   // The windows go first: they refer to the frame and the project.
   disconnect(ClientArea, nullptr, this, nullptr);
   LastActive = nullptr;
@@ -294,6 +298,9 @@ void TMorphFrame::ChildActivated(QMdiSubWindow* window) {
   LastActive = window;
   if (window)
     if (auto* now = qobject_cast<TPictureWindow*>(window->widget())) now->Activate(true);
+  // The preview shows the frame of the view moved to.
+  if (window && Preview_)
+    if (auto* view = qobject_cast<TFrameView*>(window->widget())) Preview_->Follow(view->GetFrame());
 }
 
 void TMorphFrame::DispatchCommand(int id) {
@@ -375,6 +382,8 @@ void TMorphFrame::ShutDown() {
   if (IsGenerating()) StopResultRun();
   for (TFrameView* view : {StartView, FinalView, BackgroundView})
     if (view) view->StopPlaying();
+  // A frame being drawn for the preview ends first; nothing more is drawn.
+  Preview_.reset();
   Session_.Close();
 }
 

@@ -29,6 +29,7 @@ class Ui_COMMANDS;
 namespace quelvane {
 
 class TFrameView;
+class TLivePreview;
 class TResultWindow;
 struct TRunSummary;
 class TStatusLine;
@@ -101,6 +102,15 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void KeepRecovery(const QString& directory, int delayMs);
   TRecoveryFile* Recovery() const { return Session_.Recovery(); }
 
+  // A run of frames from .. to (0-based) as kind, of the views' pictures,
+  // the project and the run settings: every run starts from one of these,
+  // and so does every frame of the preview.
+  TRunRequest RunRequest(std::int16_t from, std::int16_t to, std::int16_t kind) const;
+
+  // The Result window's live preview (beyond the original); none once the
+  // frame is shutting down.
+  TLivePreview* Preview() const { return Preview_.get(); }
+
   QMdiArea* Client() const { return ClientArea; }
   // Menu commands go to the active child first, then to the frame.
   void DispatchCommand(int id);
@@ -112,7 +122,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   std::int16_t FrameCount() const override { return Frames; }
   void PlayingStarted() override { ++Playing; }
   void PlayingStopped() override { --Playing; }
-  void GeneratingRaised() override { ++Generating; }
+  void GeneratingRaised() override;
   void GeneratingLowered() override;
   TPictureWindow* ActiveChild() const override;
   void PickOrMovePoint(std::int16_t f, const TRect16& hit) override;
@@ -179,9 +189,6 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void CmPointSize();
   void CmColor(int command);
   void GenerateOneFrame(std::int16_t frame, std::int16_t kind);
-  // A run of frames from .. to (0-based) as kind, of the views' pictures,
-  // the project and the run settings: every run starts from one of these.
-  TRunRequest RunRequest(std::int16_t from, std::int16_t to, std::int16_t kind) const;
   // Starts the request on the Result window's timer, or rendered at once on
   // every core; a start that fails for lack of memory says so.
   void StartRun(const TRunRequest& request, bool rendered);
@@ -191,6 +198,12 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void ShutDown();
   LPARAM WMQueryNewPalette();
   LPARAM WMPaletteChanged(WPARAM changedBy);
+
+  // The preview's commands, remembered between runs.
+  void BindPreview();
+  void CmLivePreview();
+  void CmPreviewWarp();
+  void CmPlayPreview();
 
   // Undo and redo over snapshots of the project's bytes.
   void BindEditing();
@@ -230,6 +243,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
     std::int16_t From = -1, To = -1;
     std::string Dir;
   } LastRun;
+  std::unique_ptr<TLivePreview> Preview_;
 };
 
 }  // namespace quelvane

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/FrameView.h"
+#include "app/LivePreview.h"
 #include "app/MorphFrame.h"
 #include "app/ProjectFile.h"
 #include "app/ResultWindow.h"
@@ -153,6 +154,7 @@ void TMorphFrame::CmResolution() {
     h = h2;
   }
   ResultView->SetDib(std::move(picture));
+  if (Preview_) Preview_->Changed();
 }
 
 void TMorphFrame::CmPointSize() {
@@ -277,16 +279,19 @@ void TMorphFrame::StopResultRun() { ResultView->StopGenerating(); }
 // A press and its drag are recorded as one change when the button is released.
 void TMorphFrame::PickOrMovePoint(std::int16_t f, const TRect16& hit) {
   if (IsGenerating()) return CommandRefused();
+  if (Preview_) Preview_->Follow(f);
   Mesh->PickOrMove(f, hit);
 }
 
 void TMorphFrame::DragPoint(std::int16_t f, const TRect16& hit) {
   if (IsGenerating()) return CommandRefused();
+  if (Preview_) Preview_->Follow(f);
   Mesh->MoveSelected(f, hit);
 }
 
 void TMorphFrame::AddOrPickPoint(std::int16_t f, const TRect16& hit) {
   if (IsGenerating()) return CommandRefused();
+  if (Preview_) Preview_->Follow(f);
   Mesh->AddOrPick(f, hit);
   RecordEdit();
 }
@@ -303,16 +308,19 @@ void TMorphFrame::DrawMesh(std::int16_t f, TDeviceContext& dc, std::int16_t widt
 
 // The project calls these, through the session, after every change it makes.
 void TMorphFrame::RepaintFrames(std::int16_t from, std::int16_t to) {
+  if (Preview_) Preview_->Changed();
   for (TFrameView* view : {StartView, FinalView, BackgroundView})
     if (view && view->GetFrame() >= from && view->GetFrame() <= to) view->Invalidate();
 }
 
 void TMorphFrame::RepaintRect(std::int16_t frame, const TRect16& rect) {
+  if (Preview_) Preview_->Changed();
   for (TFrameView* view : {StartView, FinalView, BackgroundView})
     if (view && view->GetFrame() == frame) view->InvalidateMeshRect(rect);
 }
 
 void TMorphFrame::RepaintShape(std::int16_t from, std::int16_t to, const TMeshShape& shape) {
+  if (Preview_) Preview_->Changed();
   for (TFrameView* view : {StartView, FinalView, BackgroundView}) {
     if (!view) continue;
     const std::int16_t c = view->GetFrame();

@@ -126,6 +126,32 @@ void TResultWindow::StopGenerating() {
   Generator.StopGenerating();
 }
 
+void TResultWindow::ShowPreview(const TDib24& picture, std::int16_t frame) {
+  if (!Preview || Preview->Width() != picture.Width() || Preview->Height() != picture.Height()) {
+    Preview.reset();
+    Preview.reset(new (std::nothrow) TDib24(picture.Width(), picture.Height()));
+    if (!Preview || Preview->IsEmpty()) {
+      Preview.reset();
+      HidePreview();
+      return;
+    }
+  }
+  CopyPixels(picture, *Preview);
+  Previewing = true;
+  // The window's mode and frame stay the runs': idle, and the frame made last.
+  SetCaption(QStringLiteral("Preview:%1").arg(frame + 1));
+  Invalidate();
+}
+
+void TResultWindow::HidePreview() {
+  if (!Previewing) return;
+  Previewing = false;
+  TAnimWindow::UpdateCaption();
+  Invalidate();
+}
+
+TDib* TResultWindow::ShownPicture() { return Previewing && Preview ? Preview.get() : Dib.get(); }
+
 void TResultWindow::AdoptPicture(std::unique_ptr<TDib> picture) {
   if (!dynamic_cast<TDib24*>(picture.get())) {
     auto converted = std::make_unique<TDib24>(picture->Width(), picture->Height());
@@ -136,6 +162,8 @@ void TResultWindow::AdoptPicture(std::unique_ptr<TDib> picture) {
     converted->CopyResampled(*picture);
     picture = std::move(converted);
   }
+  // The picture opened is what the user wants to see, until the next edit.
+  HidePreview();
   SetDib(std::move(picture));
 }
 

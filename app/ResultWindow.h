@@ -42,6 +42,16 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
 
   const TFrameGenerator& Generation() const { return Generator; }
 
+  // The live preview (beyond the original): a picture of its own shown in
+  // place of the Result picture, which stays the runs' canvas, captioned
+  // "Preview:n" with its frame counted from 1.
+  void ShowPreview(const TDib24& picture, std::int16_t frame);
+  // Back to the Result picture and its caption; the preview picture is kept.
+  void HidePreview();
+  bool PreviewShown() const { return Previewing; }
+  const TDib24* PreviewPicture() const { return Preview.get(); }
+  TDib* ShownPicture() override;
+
   // TGeneratorHost
   TDib* ResultPicture() override { return Dib.get(); }
   void SetTimer(int id, int milliseconds) override { Timers.Set(id, milliseconds); }
@@ -67,6 +77,8 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   void FinishRendering();
 
   TViewHost& MainFrame;
+  std::unique_ptr<TDib24> Preview;
+  bool Previewing = false;
   TFrameGenerator Generator{*this};
   std::unique_ptr<TBackgroundRender> Render;
   unsigned RenderSerial = 0;  // which run a queued notice belongs to

@@ -35,6 +35,11 @@ constexpr int CM_EDITREDO = 61;
 // Commands beyond the original program, numbered apart from its own.
 constexpr int CM_RENDER = 200;        // "Re&nder From..To": the frames at once, on every core
 constexpr int CM_OUTPUTFOLDER = 201;  // "Output &folder...": where the frames are written
+// The live preview in the Result window, beyond the original; apart from the
+// Render dialog's buttons (202, 203).
+constexpr int CM_LIVEPREVIEW = 220;  // "&Live preview", checked: the Result window shows the frame being edited
+constexpr int CM_PREVIEWWARP = 221;  // "Preview &as warp", checked: the preview warps instead of morphing
+constexpr int CM_PLAYPREVIEW = 222;  // "&Play preview": every frame at 10 a second, from memory
 
 constexpr unsigned WM_COMMAND = 0x0111;
 
@@ -53,5 +58,7 @@ constexpr std::int16_t MODE_PLAY = 3;
 
 constexpr int PLAY_TIMER_ID = 12;
 constexpr int PLAY_INTERVAL_MS = 100;
+// Play preview shows a frame every 100 ms too.
+constexpr int PREVIEW_PLAY_INTERVAL_MS = 100;
 
 }  // namespace quelvane

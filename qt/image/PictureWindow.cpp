@@ -79,6 +79,7 @@ void TPictureWindow::SetDib(std::unique_ptr<TDib> dib) {
   std::int16_t w = 0, h = 0;
   if (Dib) Dib->GetSize(w, h);
   SetZoom(w, h);
+  emit PictureChanged();
 }
 
 void TPictureWindow::SetZoom(std::int16_t width, std::int16_t height) {
@@ -141,14 +142,15 @@ void TPictureWindow::WMSize(bool minimized) {
 void TPictureWindow::scrollContentsBy(int, int) { Invalidate(); }
 
 void TPictureWindow::paintEvent(QPaintEvent* event) {
-  if (!Dib || IsIconic()) return;
+  TDib* shown = ShownPicture();
+  if (!shown || IsIconic()) return;
   QPainter painter(viewport());
   const QRect r = event->rect();
   const int sx = XPos(), sy = YPos();
   painter.translate(-sx, -sy);
   TQtSurface surface(&painter);
-  Dib->Draw(surface, TPaintRect{r.left() + sx, r.top() + sy, r.right() + 1 + sx, r.bottom() + 1 + sy}, ZoomWidth,
-            ZoomHeight);
+  shown->Draw(surface, TPaintRect{r.left() + sx, r.top() + sy, r.right() + 1 + sx, r.bottom() + 1 + sy}, ZoomWidth,
+              ZoomHeight);
   PaintOver(painter);
 }
 

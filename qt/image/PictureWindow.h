@@ -52,6 +52,8 @@ class TPictureWindow : public QAbstractScrollArea {
   QString Caption() const;
 
   void SetDib(std::unique_ptr<TDib> dib);
+  // The picture painted: Dib unless the window shows another in its place.
+  virtual TDib* ShownPicture() { return Dib.get(); }
   void SetZoom(std::int16_t width, std::int16_t height);
   void UpdateScrollRange();
   void LoadPicture(const QString& path);
@@ -86,6 +88,10 @@ class TPictureWindow : public QAbstractScrollArea {
 
   void Invalidate() { viewport()->update(); }
   void InvalidateRect(const QRect& clientRect) { viewport()->update(clientRect); }
+
+ signals:
+  // SetDib gave the window another picture (or none).
+  void PictureChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

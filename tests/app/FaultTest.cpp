@@ -33,6 +33,10 @@ class FaultTest : public QObject {
   // frame takes three ticks.
   static void Prepare(test::Gui& gui) {
     TMorphFrame& f = *gui.Frame;
+    // The live preview draws on a thread of its own, whenever it is asked:
+    // its allocations would fall among those counted here.
+    f.DispatchCommand(CM_LIVEPREVIEW);
+    QVERIFY(!f.MenuAction(CM_LIVEPREVIEW)->isChecked());
     f.StartView->SetDib(std::make_unique<TDib24>(8, 6));
     f.FinalView->SetDib(std::make_unique<TDib24>(5, 7));
     f.BackgroundView->SetDib(std::make_unique<TDib24>(3, 3));

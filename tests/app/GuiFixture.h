@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QString>
 #include <QStringList>
@@ -35,7 +36,12 @@ namespace quelvane::test {
 
 class Gui {
  public:
-  Gui() {
+  // The program's settings are kept in settingsDir, or in a folder of the
+  // test's own that starts empty: the user's are never read or changed.
+  explicit Gui(const QString& settingsDir = {}) {
+    if (settingsDir.isEmpty()) OwnSettings = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       settingsDir.isEmpty() ? OwnSettings->path() : settingsDir);
     auto& hooks = TUserInterface::Hooks();
     hooks.MessageBox = [this](const QString& text, const QString& caption) {
       Messages << text;
@@ -94,6 +100,7 @@ class Gui {
   }
   QString StatusMessage() const { return Frame->statusBar()->currentMessage(); }
 
+  std::unique_ptr<QTemporaryDir> OwnSettings;
   std::unique_ptr<TMorphApp> App;
   TMorphFrame* Frame = nullptr;
   QStringList Messages, Captions, DialogCaptions, BoxTexts;

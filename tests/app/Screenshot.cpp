@@ -1,9 +1,11 @@
-// Draws the README's screenshot: the program with the bundled example loaded
-// and its middle frame generated, as a real X server shows it.
-// Usage: quelvane_screenshot EXAMPLES_DIR OUTPUT.png  (scripts/screenshot.sh runs it under Xvfb)
+// Draws the README's screenshots: the program with the bundled example loaded
+// and its middle frame generated, or (--drag) a point being dragged in the
+// Final view with the live preview following it, as a real X server shows it.
+// Usage: quelvane_screenshot EXAMPLES_DIR OUTPUT.png [--drag]  (scripts/screenshot.sh runs it under Xvfb)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMdiArea>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,13 +13,60 @@
 #include <cstdio>
 
 #include "app/FrameView.h"
+#include "app/LivePreview.h"
 #include "app/MorphApp.h"
 #include "app/MorphFrame.h"
+#include "app/ResultWindow.h"
+#include "platform/Units.h"
+
+namespace {
+
+// Moves the Final view to the middle frame (the first and the last frame
+// are the Start and Final pictures themselves), presses on the point nearest
+// the middle of the mouth, drags it aside and waits, the button still held,
+// for the preview of the last step.
+bool DragInFinal(quelvane::TMorphFrame& frame) {
+  using namespace quelvane;
+  TFrameView& view = *frame.FinalView;
+  frame.Client()->setActiveSubWindow(view.SubWindow());
+  view.Dispatch(WM_SETFRAME, static_cast<WPARAM>(frame.FrameCount() / 2), 0);
+  const TMorphMesh& mesh = *frame.Mesh;
+  const std::int16_t f = view.GetFrame();
+  int best = -1;
+  long bestDistance = 0;
+  for (int i = 0; i < mesh.PointCount(); ++i) {
+    const TCtrlPoint& p = mesh.Point(i).At(f);
+    const long dx = p.X - MESH_UNIT / 2, dy = p.Y - MESH_UNIT * 7 / 10;
+    if (best < 0 || dx * dx + dy * dy < bestDistance) {
+      best = i;
+      bestDistance = dx * dx + dy * dy;
+    }
+  }
+  if (best < 0) return false;
+  const TCtrlPoint& p = mesh.Point(best).At(f);
+  QWidget* vp = view.viewport();
+  const QPoint from(MeshToPixel(p.X, view.ZoomWidth) - view.XPos(), MeshToPixel(p.Y, view.ZoomHeight) - view.YPos());
+  QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, from);
+  for (int s = 1; s <= 12; ++s) {
+    QTest::mouseMove(vp, from + QPoint(5 * s, 3 * s));
+    QTest::qWait(30);
+  }
+  TLivePreview& preview = *frame.Preview();
+  QElapsedTimer clock;
+  clock.start();
+  while ((preview.RequestDue() || preview.LastShown() != preview.LastSent()) && clock.elapsed() < 10000)
+    QTest::qWait(20);
+  QTest::qWait(300);
+  return frame.ResultView->PreviewShown();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s EXAMPLES_DIR OUTPUT.png\n", argv[0]);
+  const bool drag = argc == 4 && QString::fromLatin1(argv[3]) == QStringLiteral("--drag");
+  if (argc != 3 && !drag) {
+    std::fprintf(stderr, "usage: %s EXAMPLES_DIR OUTPUT.png [--drag]\n", argv[0]);
     return 2;
   }
   const QDir examples(QString::fromLocal8Bit(argv[1]));
@@ -36,12 +85,19 @@ int main(int argc, char** argv) {
   // The generated frame is written to the current directory: keep it out of the way.
   QTemporaryDir scratch;
   QDir::setCurrent(scratch.path());
-  const auto middle = static_cast<quelvane::WPARAM>(frame.FrameCount() / 2);
-  frame.Dispatch(quelvane::WM_MORPHFRAME, middle, 0);
-  QElapsedTimer clock;
-  clock.start();
-  while (frame.IsGenerating() && clock.elapsed() < 60000) QTest::qWait(20);
-  QTest::qWait(500);
+  if (drag) {
+    if (!DragInFinal(frame)) {
+      std::fprintf(stderr, "the preview did not show\n");
+      return 1;
+    }
+  } else {
+    const auto middle = static_cast<quelvane::WPARAM>(frame.FrameCount() / 2);
+    frame.Dispatch(quelvane::WM_MORPHFRAME, middle, 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (frame.IsGenerating() && clock.elapsed() < 60000) QTest::qWait(20);
+    QTest::qWait(500);
+  }
 
   const QRect area = frame.frameGeometry();
   const QImage shot = frame.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
