@@ -157,14 +157,18 @@ bool TProjectSession::KeepRecovery(const QString& directory, int delayMs) {
 
 bool TProjectSession::RestoreRecovery(std::string* reason) {
   if (!Recovery_ || !Mesh_) return false;
-  RecordEdit();
   const QString kept = Recovery_->KeptFile();
   if (!Mesh_->Load(Recovery_->Path().toStdString(), reason)) {
     DropRecovery();
     return false;
   }
-  Begin({QString(), kept, std::nullopt});
+  // The history starts here: an undo back to the project of a moment ago
+  // would let the copy go with the work still unsaved.
+  Documents.push_back({QString(), kept, std::nullopt});
+  History =
+      TMeshHistory(Mesh_->Serialize(), TMeshHistory::DefaultSteps, static_cast<std::uint32_t>(Documents.size() - 1));
   NoteChanged();
+  emit Changed();
   return true;
 }
 

@@ -98,9 +98,10 @@ class TProjectSession : public QObject, public TMeshOwner {
   // then either restored or dropped before the changes are watched.
   bool KeepRecovery(const QString& directory, int delayMs);
   TRecoveryFile* Recovery() const { return Recovery_.get(); }
-  // The left copy as the current project, untitled and changed; the copy
-  // stays until the work is saved or discarded. False with the reason when
-  // it is no project file; it is then removed.
+  // The left copy as the current project, untitled and changed, where the
+  // undo history begins; the copy stays until the work is saved or
+  // discarded. False with the reason when it is no project file; it is then
+  // removed.
   bool RestoreRecovery(std::string* reason = nullptr);
   void DropRecovery();
 

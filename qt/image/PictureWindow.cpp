@@ -233,23 +233,26 @@ void TPictureWindow::CmOpenPicture() {
 }
 
 void TPictureWindow::LoadPicture(const QString& path) {
-  // A named pipe would hang the window until someone wrote to it.
-  if (const std::string why = NotARegularFile(path.toStdString()); !why.empty()) {
-    MessageBox(std::string(MsgCantOpenBitmap) + "\n" + QFileInfo(path).fileName().toStdString() + ": " + why);
-    return;
-  }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   std::unique_ptr<TDib> picture;
   // Bitmaps as always; PNG, JPEG and WebP files too, told by their content.
   std::int32_t missingRows = 0;
   std::string warning;
+  bool waiting = false;
   // Without the memory to read it there is no picture: the window keeps its own.
   try {
-    picture = TAnyPictureFile().Read(path.toStdString(), &missingRows, &warning);
+    const std::string file = path.toStdString();
+    // A named pipe would hang the window until someone wrote to it.
+    if (const std::string why = NotARegularFile(file); !why.empty()) {
+      MessageBox(std::string(MsgCantOpenBitmap) + "\n" + QFileInfo(path).fileName().toStdString() + ": " + why);
+      return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    waiting = true;
+    picture = TAnyPictureFile().Read(file, &missingRows, &warning);
   } catch (const std::bad_alloc&) {
     MessageBox(MsgCantCreateBitmap);
   }
-  QApplication::restoreOverrideCursor();
+  if (waiting) QApplication::restoreOverrideCursor();
   if (!picture) return;
   AdoptPicture(std::move(picture));
   // Rows a short bitmap lacked, or damage after a PNG's image data.

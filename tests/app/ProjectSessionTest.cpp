@@ -242,6 +242,9 @@ class ProjectSessionTest : public QObject {
     QCOMPARE(s.File(), QString());
     QCOMPARE(s.SuggestedFile(), own);
     QVERIFY(s.IsModified());
+    // Nothing to undo back to: that would leave the work to no copy.
+    QVERIFY(!s.CanUndo());
+    QCOMPARE(s.Undo(), TProjectSession::TMove::NoStep);
     const QString copy = s.Recovery()->Path();
     QVERIFY(s.Recovery()->Flush());
     QCOMPARE(Contents(copy), QByteArray::fromStdString(project));

@@ -62,6 +62,41 @@ class RealDialogsTest : public QObject {
     QVERIFY(!QFile::exists(dir.filePath("keep")));
   }
 
+  // A restored recovery copy is untitled; saving it starts the real dialog
+  // at the file it was kept from, which is then asked about before it is
+  // replaced.
+  void savingARestoredCopyStartsAtItsFormerFile() {
+    QTemporaryDir state, work;
+    const QString former = work.filePath("faces.mrf");
+    QVERIFY(QFile::copy(QStringLiteral(QUELVANE_EXAMPLES "/faces.mrf"), state.filePath("recovery.mrf")));
+    QVERIFY(QFile::copy(QStringLiteral(QUELVANE_EXAMPLES "/faces.mrf"), former));
+    {
+      QFile note(state.filePath("recovery.path"));
+      QVERIFY(note.open(QIODevice::WriteOnly));
+      note.write(former.toUtf8());
+    }
+    test::Gui gui;
+    TUserInterface::Hooks().SaveFile = nullptr;
+    TUserInterface::Hooks().YesNo = [](const QString&, const QString&) { return true; };
+    gui.Frame->KeepRecovery(state.path(), 60000);
+    QCOMPARE(gui.Frame->ProjectFile(), QString());
+    QStringList offered;
+    bool replaceAsked = false;
+    test::WhenModal<QFileDialog>([&](QFileDialog* d) {
+      offered = d->selectedFiles();
+      test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        replaceAsked = true;
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+      });
+      QTest::keyClick(d, Qt::Key_Return);
+    });
+    test::ChooseMenu(gui.Frame, "&File", "Save &as...");
+    QCOMPARE(offered, QStringList{former});
+    QVERIFY(replaceAsked);
+    QCOMPARE(gui.Frame->ProjectFile(), former);
+    QVERIFY(!QFile::exists(state.filePath("recovery.mrf")));
+  }
+
   // Each dialog as its command puts it up: typed into its first field,
   // then ended with a key.
   void enterIsOkAndEscapeIsCancel_data() {

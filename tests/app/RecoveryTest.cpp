@@ -220,6 +220,7 @@ class RecoveryTest : public QObject {
     f.KeepRecovery(dir.path(), Delay);
     QCOMPARE(f.ProjectFile(), QString());
     QCOMPARE(gui.StatusText("Project"), QStringLiteral("untitled *"));
+    QVERIFY(!f.MenuAction(CM_EDITUNDO)->isEnabled());  // the work starts here
     if (edited) {
       GivePicture(f);
       AddPoint(f, {20, 20});

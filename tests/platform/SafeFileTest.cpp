@@ -207,6 +207,10 @@ TEST(SafeFile, WhenNoTemporaryFileCanBeMadeTheSaveIsRefusedAndTheOldFileKept) {
   for (const Case& c : {Case{"existing file", true, 1}, Case{"new file", false, 0}}) {
     TempDir dir;
     const std::string path = dir / "p.mrf";
+    // A save first with handles to spare: the undefined-behaviour checker
+    // needs a handle of its own the first time it checks each call.
+    ASSERT_TRUE(Save(path, "warm-up"));
+    fs::remove(path);
     if (c.Exists) test::WriteFile(path, "old contents");
     std::string reason;
     {
