@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ExportVideoDialog.h"
 #include "app/ProjectSession.h"
 #include "app/ViewHost.h"
 #include "project/MorphMesh.h"
@@ -190,7 +191,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void CmColor(int command);
   void GenerateOneFrame(std::int16_t frame, std::int16_t kind);
   // Starts the request on the Result window's timer, or rendered at once on
-  // every core; a start that fails for lack of memory says so.
+  // every core; a refused start says why.
   void StartRun(const TRunRequest& request, bool rendered);
   void StopResultRun();
   // Ends a run and any playing while every window is still whole, closes the
@@ -243,6 +244,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
     std::int16_t From = -1, To = -1;
     std::string Dir;
   } LastRun;
+  TVideoExportChoice VideoExport;  // File, Export video's last choice
   std::unique_ptr<TLivePreview> Preview_;
 };
 

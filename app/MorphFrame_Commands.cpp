@@ -226,7 +226,7 @@ void TMorphFrame::ShowRunEnded(const TRunSummary& summary) {
                .arg(summary.Written)
                .arg(OutputFolderName());
     if (summary.Failed > 0) text += tr(", %1 could not be written").arg(summary.Failed);
-    if (*summary.Refusal) TUserInterface::ShowMessage(QString::fromLatin1(summary.Refusal));
+    if (!summary.Refusal.isEmpty()) TUserInterface::ShowMessage(summary.Refusal);
   }
   Status->ShowProgress(text);
 }
@@ -251,12 +251,9 @@ TRunRequest TMorphFrame::RunRequest(std::int16_t from, std::int16_t to, std::int
 void TMorphFrame::StartRun(const TRunRequest& request, bool rendered) {
   // A frame number from the tool box outside the project starts nothing, silently.
   if (!Startable(request)) return;
-  if (rendered ? ResultView->StartRendering(request) : ResultView->StartGenerating(request)) {
+  // A start that is refused says why itself: another run's folder, or no memory.
+  if (rendered ? ResultView->StartRendering(request) : ResultView->StartGenerating(request))
     LastRun = {request.From, request.To, request.Output.Dir};
-    return;
-  }
-  // Idle, with both pictures and a range: only memory (or a thread) was missing.
-  TUserInterface::ShowMessage(QString::fromLatin1(MsgNoMemoryForRun));
 }
 
 bool TMorphFrame::HasPicturesFor(std::int16_t kind) {

@@ -1,21 +1,57 @@
 // File, Export video: the frames of the last run, read back from their
-// files, into a video chosen in a save dialog. Beyond the original.
+// files, into a video chosen in a save dialog, encoded on a thread of its
+// own while the progress dialog answers. Beyond the original.
 #include <QApplication>
+#include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QTimer>
 
+#include <atomic>
+#include <map>
+#include <new>
+#include <thread>
 #include <vector>
 
+#include "app/ExportVideoDialog.h"
 #include "app/MorphFrame.h"
 #include "app/ResultWindow.h"
+#include "app/StatusLine.h"
 #include "qt/platform/UserInterface.h"
 #include "render/FrameGenerator.h"
 #include "video/FrameVideo.h"
 #include "video/VideoWriter.h"
 
 namespace quelvane {
+namespace {
 
 inline constexpr char MsgNoFramesToExport[] = "There are no frames to export: make them with Morph or Warp first";
+// How often the progress dialog takes the encoder's count, and so at most
+// how long a Cancel waits to be seen (the encoder stops before its next frame).
+constexpr int ProgressPollMs = 20;
+
+// The frames a run of the program left in dir, from an earlier session: the
+// Targa frames numbered one after another from the lowest there.
+std::vector<std::string> FramesOfEarlierRun(const std::string& dir) {
+  const QDir folder(dir.empty() ? QStringLiteral(".") : QString::fromStdString(dir));
+  std::map<int, std::string> numbered;
+  for (const QString& name : folder.entryList({QStringLiteral("*.tga")}, QDir::Files)) {
+    bool ok = false;
+    const int frame = name.left(name.size() - 4).toInt(&ok);
+    if (!ok || frame < 0 || frame > INT16_MAX) continue;
+    const std::string path = FrameFileName(static_cast<std::int16_t>(frame), dir);
+    if (QFileInfo(QString::fromStdString(path)).fileName() == name) numbered[frame] = path;
+  }
+  std::vector<std::string> frames;
+  for (const auto& [frame, path] : numbered) {
+    if (!frames.empty() && frame != numbered.begin()->first + static_cast<int>(frames.size())) break;
+    frames.push_back(path);
+  }
+  return frames;
+}
+
+}  // namespace
 
 void TMorphFrame::CmExportVideo() {
   // The frame files are still being written while a run lasts.
@@ -24,16 +60,21 @@ void TMorphFrame::CmExportVideo() {
     return;
   }
   std::vector<std::string> frames;
-  if (LastRun.From >= 0)
+  if (LastRun.From >= 0) {
     for (std::int16_t f = LastRun.From; f <= LastRun.To; ++f) {
       // A stopped run wrote only its first frames.
       const std::string path = FrameFileName(f, LastRun.Dir);
       if (QFileInfo::exists(QString::fromStdString(path))) frames.push_back(path);
     }
+  } else {
+    frames = FramesOfEarlierRun(OutputFolder().toStdString());
+  }
   if (frames.empty()) {
     TUserInterface::ShowMessage(QString::fromLatin1(MsgNoFramesToExport));
     return;
   }
+  TExportVideoDialog options(this, &VideoExport);
+  if (options.Execute() != IDOK) return;
   TFileRequest request;
   request.Owner = this;
   request.FilterName = QStringLiteral("Videos");
@@ -44,24 +85,67 @@ void TMorphFrame::CmExportVideo() {
   const auto path = TUserInterface::AskSaveFile(request);
   if (!path) return;
 
-  QProgressDialog progress(QStringLiteral("Writing the video..."), QStringLiteral("Cancel"), 0,
-                           static_cast<int>(frames.size()), this);
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(0);
+  // The encoder's thread only counts and asks whether to go on; the dialog
+  // is kept here.
+  std::atomic<int> done{0}, total{static_cast<int>(frames.size())};
+  std::atomic<bool> cancel{false}, finished{false};
   TFramesToVideo job;
   job.Frames = frames;
   job.Video = path->toStdString();
-  job.Progress = [&](int done, int) {
-    progress.setValue(done);
-    QApplication::processEvents();  // paints the dialog and takes the Cancel press
-    return !progress.wasCanceled();
+  job.Fps = VideoExport.Fps;
+  job.PingPong = VideoExport.PingPong;
+  job.Progress = [&](int now, int all) {
+    total = all;
+    done = now;
+    return !cancel;
   };
+  QProgressDialog progress(QStringLiteral("Writing the video..."), QStringLiteral("Cancel"), 0, total, this);
+  progress.setWindowTitle(QStringLiteral("Export video"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(0);
+  progress.setAutoReset(false);
+  progress.setAutoClose(false);
+  progress.setValue(0);
   std::string error;
-  bool cancelled = false;
-  // Said in full: the writer's reason follows the message.
-  if (!WriteFramesToVideo(job, error, cancelled) && !cancelled)
-    TUserInterface::ShowMessage(QString::fromLatin1(MsgCantWriteVideo) +
-                                (error.empty() ? QString() : QStringLiteral(": ") + QString::fromStdString(error)));
+  bool cancelled = false, written = false;
+  std::thread encoder;
+  QEventLoop wait;
+  QObject::connect(&progress, &QProgressDialog::canceled, &wait, [&] { cancel = true; });
+  // The encoder starts at the first tick, once the dialog is up and answers;
+  // a Cancel pressed before that ends the export at once.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+    if (!encoder.joinable()) {
+      if (cancel) {
+        cancelled = true;
+        wait.quit();
+        return;
+      }
+      encoder = std::thread([&] {
+        try {
+          written = WriteFramesToVideo(job, error, cancelled);
+        } catch (const std::bad_alloc&) {
+          error = "not enough memory";
+        }
+        finished = true;
+      });
+    }
+    if (finished) {
+      wait.quit();
+      return;
+    }
+    progress.setMaximum(total);
+    progress.setValue(std::min(done.load(), total.load()));
+  });
+  poll.start(ProgressPollMs);
+  wait.exec();
+  if (encoder.joinable()) encoder.join();
+  progress.hide();
+  if (written) {
+    Status->ShowProgress(tr("Video written to %1").arg(QDir::toNativeSeparators(*path)));
+  } else if (!cancelled) {
+    TUserInterface::ShowMessage(QString::fromLatin1(MsgCantWriteVideo) + "\n" + QString::fromStdString(error));
+  }
 }
 
 }  // namespace quelvane

@@ -40,6 +40,7 @@ bool TResultWindow::StartGenerating(const TRunRequest& request) {
     if (!Generator.StartGenerating(request)) return false;
   } catch (const std::bad_alloc&) {
     Generator.StopGenerating();
+    SayNoMemoryForRun();
     return false;
   }
   MainFrame.GenerationProgressed();
@@ -68,6 +69,7 @@ bool TResultWindow::StartRendering(const TRunRequest& request) {
     run->FrameReady = queued(&TResultWindow::ShowRenderedFrame);
     run->Finished = queued(&TResultWindow::FinishRendering);
   } catch (const std::bad_alloc&) {
+    SayNoMemoryForRun();
     return false;
   }
   // The busy state first: nothing the run reads may change from here on.
@@ -77,6 +79,7 @@ bool TResultWindow::StartRendering(const TRunRequest& request) {
   try {
     started = run->Start(request, *Dib);
   } catch (const std::bad_alloc&) {  // in copying the request for the run
+    SayNoMemoryForRun();
   }
   if (!started) {
     ChangeBusy(-1);
@@ -107,7 +110,7 @@ void TResultWindow::FinishRendering() {
   summary.Rendered = true;
   summary.Written = Render->Outcome().FramesWritten;
   summary.Failed = Render->Outcome().FramesFailed;
-  if (!Render->Outcome().Started) summary.Refusal = Render->Outcome().Reason;
+  if (!Render->Outcome().Started) summary.Refusal = QString::fromStdString(Render->Outcome().Refusal);
   const std::int16_t last = Render->LastFrame();
   summary.Stopped = last < RenderTo;
   Render.reset();

@@ -2,6 +2,8 @@
 // renders them at once on every core and shows each as it is done.
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 #include "app/AnimWindow.h"
@@ -13,11 +15,11 @@ namespace quelvane {
 
 // What a run left behind, for the frame's status bar.
 struct TRunSummary {
-  bool Rendered = false;     // the run on every core; otherwise the one on the timer
-  bool Stopped = false;      // ended by Stop before its last frame (rendered runs)
-  int Written = 0;           // frame files written (rendered runs)
-  int Failed = 0;            // frame files that could not be written (rendered runs)
-  const char* Refusal = "";  // why a rendered run drew nothing, when its drawing could not begin
+  bool Rendered = false;  // the run on every core; otherwise the one on the timer
+  bool Stopped = false;   // ended by Stop before its last frame (rendered runs)
+  int Written = 0;        // frame files written (rendered runs)
+  int Failed = 0;         // frame files that could not be written (rendered runs)
+  QString Refusal;        // why a rendered run drew nothing, when its drawing could not begin
 };
 
 class TResultWindow : public TAnimWindow, public TGeneratorHost {

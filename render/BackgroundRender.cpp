@@ -4,6 +4,8 @@
 #include <exception>
 #include <new>
 
+#include "platform/MessageSink.h"
+
 namespace quelvane {
 
 bool CopyPixels(const TDib& from, TDib& to) {
@@ -23,13 +25,22 @@ TBackgroundRender::~TBackgroundRender() {
 
 bool TBackgroundRender::Start(TRunRequest request, const TDib& picture, TBatchHooks hooks) {
   if (Work || picture.BitCount() != 24) return false;
+  // The folder is taken here, so that a refusal is told before the thread.
+  if (const std::string refusal = ClaimOutput(request.Output, OutputLock); !refusal.empty()) {
+    MessageBox(refusal);
+    return false;
+  }
+  hooks.OutputClaimed = true;
   // Whole or not at all: without memory for a picture, the run's callback or
   // the thread nothing is started and nothing throws.
   std::unique_ptr<TDib24> work(new (std::nothrow) TDib24(picture.Width(), picture.Height()));
   std::unique_ptr<TDib24> slot(new (std::nothrow) TDib24(picture.Width(), picture.Height()));
   std::unique_ptr<TDib24> last(new (std::nothrow) TDib24(picture.Width(), picture.Height()));
-  if (!work || !slot || !last || !CopyPixels(picture, *work) || !CopyPixels(picture, *last) || slot->IsEmpty())
+  if (!work || !slot || !last || !CopyPixels(picture, *work) || !CopyPixels(picture, *last) || slot->IsEmpty()) {
+    OutputLock.Unlock();
+    SayNoMemoryForRun();
     return false;
+  }
   Work = std::move(work);
   Slot = std::move(slot);
   Last = std::move(last);
@@ -43,6 +54,8 @@ bool TBackgroundRender::Start(TRunRequest request, const TDib& picture, TBatchHo
     Work.reset();
     Slot.reset();
     Last.reset();
+    OutputLock.Unlock();
+    SayNoMemoryForRun();
     return false;
   }
   return true;

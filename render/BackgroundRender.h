@@ -56,6 +56,7 @@ class TBackgroundRender {
   // Each frame once drawn and written; false ends the run.
   bool HandOver(std::int16_t frame, const TDib24& picture);
 
+  TFolderLock OutputLock;  // the run's output folder, until the run is gone
   std::unique_ptr<TDib24> Work;
   std::unique_ptr<TDib24> Slot;
   std::unique_ptr<TDib24> Last;  // the last frame done

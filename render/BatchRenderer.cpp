@@ -89,6 +89,14 @@ void DrawBandOverBackground(TMorphRenderer& r, TCoverage& c, const TResampledCop
 
 // One batch run, phase by phase: plan the bands and ready a renderer for
 // each worker, make the writer, then draw each frame band by band.
+// The text may itself find no memory; the run is refused all the same.
+void RefuseForMemory(TBatchResult& outcome) {
+  try {
+    outcome.Refusal = MsgNoMemoryForRun;
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 class TBatchRun {
  public:
   TBatchRun(const TRunRequest& request, TDib24& result, const TBatchHooks& hooks)
@@ -140,7 +148,7 @@ bool TBatchRun::PlanBands(TBatchResult& outcome) {
     // the caller's at least.
     Pool.emplace(static_cast<int>(Renderers.size()));
   } catch (const std::bad_alloc&) {
-    outcome.Reason = MsgNoMemoryForRun;
+    RefuseForMemory(outcome);
     return false;
   }
   const int workers = Pool->Size();
@@ -149,7 +157,7 @@ bool TBatchRun::PlanBands(TBatchResult& outcome) {
   for (int i = 0; i < workers; ++i) {
     TMorphRenderer& r = Renderers[static_cast<std::size_t>(i)].R;
     if (!r.Begin(Request, Result)) {
-      outcome.Reason = MsgNoMemoryForRun;
+      RefuseForMemory(outcome);
       return false;
     }
     r.MarksBitsChanged = false;
@@ -235,11 +243,13 @@ void TBatchRun::DrawFrames(TBatchResult& outcome) {
 
 TBatchResult RenderFrames(const TRunRequest& request, TDib24& result, const TBatchHooks& hooks) {
   TBatchResult outcome;
-  outcome.Reason = Refusal(request);
-  if (*outcome.Reason) return outcome;
-  if (result.IsEmpty()) {
-    outcome.Reason = "a run needs an output picture";
-    return outcome;
+  outcome.Refusal = Refusal(request);
+  if (result.IsEmpty() && outcome.Refusal.empty()) outcome.Refusal = "a run needs an output picture";
+  if (!outcome.Refusal.empty()) return outcome;
+  TFolderLock outputLock;  // held to the run's end
+  if (!hooks.OutputClaimed) {
+    outcome.Refusal = ClaimOutput(request.Output, outputLock);
+    if (!outcome.Refusal.empty()) return outcome;
   }
   TBatchRun run(request, result, hooks);
   if (!run.PlanBands(outcome)) return outcome;

@@ -25,15 +25,20 @@ struct TBatchHooks {
   // done and the frames in all; with files from the thread that writes them,
   // one call at a time.
   std::function<void(int done, int total)> Progress;
+  // The caller holds the output folder already (ClaimOutput), to refuse the
+  // run before it hands it to a thread.
+  bool OutputClaimed = false;
 };
 
 struct TBatchResult {
   bool Started = false;
-  const char* Reason = "";  // why it did not start (a static text: see MsgNoMemoryForRun)
   int FramesWritten = 0;
   int FramesFailed = 0;    // frames whose file could not be written
   int DrawingThreads = 0;  // how many threads drew the bands
   bool Stopped = false;    // FrameDone asked to stop
+  // Why it did not start, in full: the request's Refusal, another run
+  // writing to its folder, or MsgNoMemoryForRun.
+  std::string Refusal;
 };
 
 // Draws every frame of the request into result (a black picture of the

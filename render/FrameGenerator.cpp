@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "platform/MessageSink.h"
+
 namespace quelvane {
 
 TFrameGenerator::~TFrameGenerator() {
@@ -17,12 +19,22 @@ bool TFrameGenerator::StartGenerating(const TRunRequest& request) {
   if (!Startable(request) || Running()) return false;
   TDib* result = Host.ResultPicture();
   if (!result) return false;
-  if (!Renderer.Begin(request, *result)) return false;
+  if (const std::string refusal = ClaimOutput(request.Output, OutputLock); !refusal.empty()) {
+    MessageBox(refusal);
+    return false;
+  }
+  if (!Renderer.Begin(request, *result)) {
+    OutputLock.Unlock();
+    SayNoMemoryForRun();
+    return false;
+  }
   // The run keeps a copy of its own; copying the folder's name may need memory.
   try {
     Request.emplace(request);
   } catch (const std::bad_alloc&) {
     Renderer.End();
+    OutputLock.Unlock();
+    SayNoMemoryForRun();
     return false;
   }
   ++RunNumber;
@@ -83,6 +95,7 @@ void TFrameGenerator::StopGenerating() {
   Host.ChangeGenerating(-1);
   Renderer.End();
   Request.reset();
+  OutputLock.Unlock();
   Triangle = nullptr;
 }
 

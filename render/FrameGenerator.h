@@ -42,7 +42,9 @@ class TFrameGenerator {
 
   // Starts a run of the request (its Threads unused: one step at a time).
   // Refused, with nothing changed, when it is not Startable, while a run
-  // lives, or when the tables can't be made. Tells whether the run started.
+  // lives, or when the tables can't be made; and, with the message "another
+  // run is writing frames to DIR", while another run holds its output
+  // folder. Tells whether the run started.
   bool StartGenerating(const TRunRequest& request);
   // The same over frames from .. to (0-based) as MODE_MORPH or MODE_WARP,
   // its frames written to the current directory as Targa files.
@@ -62,6 +64,7 @@ class TFrameGenerator {
   TGeneratorHost& Host;
   TMorphRenderer Renderer;
   std::optional<TRunRequest> Request;  // while a run lives
+  TFolderLock OutputLock;              // its output folder, while it lives
   TMorphMesh* Mesh = nullptr;
   const TDib* Background = nullptr;
   std::int16_t Mode_ = MODE_IDLE;

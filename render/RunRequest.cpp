@@ -1,8 +1,12 @@
 #include "render/RunRequest.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <new>
+#include <system_error>
 #include <thread>
 
+#include "platform/MessageSink.h"
 #include "render/FrameSteps.h"
 
 namespace quelvane {
@@ -29,7 +33,22 @@ const char* Refusal(const TRunRequest& request) {
   return "";
 }
 
+void SayNoMemoryForRun() {
+  try {
+    MessageBox(MsgNoMemoryForRun);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 bool Startable(const TRunRequest& request) { return *Refusal(request) == '\0'; }
+
+std::string ClaimOutput(const TFrameOutput& output, TFolderLock& lock) {
+  if (!output.Files || lock.Lock(output.Dir) != TFolderLock::TResult::Busy) return "";
+  std::error_code ec;
+  const std::filesystem::path dir =
+      output.Dir.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(output.Dir);
+  return "another run is writing frames to " + dir.string();
+}
 
 int RunThreads(int requested) {
   if (requested > 0) return requested;

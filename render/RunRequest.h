@@ -9,6 +9,7 @@
 
 #include "image/Dib.h"
 #include "image/PictureFile.h"
+#include "platform/FolderLock.h"
 #include "project/MorphMesh.h"
 #include "render/Modes.h"
 
@@ -48,12 +49,22 @@ TRunRequest MakeRunRequest(const TDib* start, const TDib* final, const TDib* bac
 // makes a run faster (threads, the frame writer's spare pictures, the
 // background's copy tables) is done without instead, for the same frames.
 inline constexpr char MsgNoMemoryForRun[] = "Not enough memory to start the run";
+// Tells the user so through the message sink; never throws (without memory
+// even for the text, nothing is said).
+void SayNoMemoryForRun();
 
 // Why a run of the request can't start, or empty when it can: it needs a
 // Start and a Final picture, a mesh, a range inside its frames and a kind
 // that draws. Static texts, so that telling never needs memory.
 const char* Refusal(const TRunRequest& request);
 bool Startable(const TRunRequest& request);
+
+// Frames of two runs must not mix in one folder: a run that writes frame
+// files holds its output folder locked from its start to its end. Every run
+// takes the lock here, into lock; "" when the run may go on (also when the
+// folder can't be opened: the frames' writes then say why), otherwise
+// "another run is writing frames to DIR".
+std::string ClaimOutput(const TFrameOutput& output, TFolderLock& lock);
 
 // The threads a run asks for: requested, or every core for 0 (at least one).
 // The one place that asks the system how many cores there are.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/ByteSource.h"
+#include "video/VideoRun.h"
 #include "video/VideoWriter.h"
 
 namespace quelvane {
@@ -49,36 +50,55 @@ std::unique_ptr<TDib24> ReadTargaFrame(const std::string& path, std::string& rea
 
 bool WriteFramesToVideo(const TFramesToVideo& job, std::string& error, bool& cancelled) {
   cancelled = false;
-  const int total = static_cast<int>(job.Frames.size());
-  if (total == 0) {
+  const int count = static_cast<int>(job.Frames.size());
+  if (count == 0) {
     error = "there are no frames";
     return false;
   }
+  auto read = [&](int frame) {
+    auto picture = ReadTargaFrame(job.Frames[static_cast<std::size_t>(frame)], error);
+    if (!picture) error = job.Frames[static_cast<std::size_t>(frame)] + ": " + error;
+    return picture;
+  };
+  // The first frame gives the video its size.
+  if (job.Progress && !job.Progress(0, count)) {
+    cancelled = true;
+    return false;
+  }
+  auto picture = read(0);
+  if (!picture) return false;
   TVideoWriter video;
-  for (int i = 0; i < total; ++i) {
-    if (job.Progress && !job.Progress(i, total)) {
+  if (!video.Open(job.Video, picture->Width(), picture->Height(), job.Fps)) {
+    error = video.Error();
+    return false;
+  }
+  TVideoRun run(video, count, job.PingPong);
+  int held = 0;  // the frame in picture
+  while (!run.AllGiven()) {
+    if (run.Done() > 0 && job.Progress && !job.Progress(run.Done(), run.Steps())) {
       cancelled = true;
       return false;
     }
-    const auto frame = ReadTargaFrame(job.Frames[i], error);
-    if (!frame) {
-      error = job.Frames[i] + ": " + error;
-      return false;
+    const int frame = run.NextFrame();
+    if (frame != held) {
+      picture.reset();
+      if (!(picture = read(frame))) return false;
+      held = frame;
     }
-    if (i == 0 && !video.Open(job.Video, frame->Width(), frame->Height(), job.Fps)) {
+    if (!run.Give(*picture)) {
       error = video.Error();
       return false;
     }
-    if (!video.AddFrame(*frame)) {
-      error = video.Error();
-      return false;
-    }
+  }
+  // A cancel up to the last moment leaves no file.
+  if (job.Progress && !job.Progress(run.Steps(), run.Steps())) {
+    cancelled = true;
+    return false;
   }
   if (!video.Finish()) {
     error = video.Error();
     return false;
   }
-  if (job.Progress) job.Progress(total, total);
   return true;
 }
 

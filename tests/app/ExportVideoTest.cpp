@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/ExportVideoDialog.h"
+#include "render/TargaFile.h"
 #include "tests/app/GuiFixture.h"
 
 namespace quelvane {
@@ -40,6 +42,24 @@ class ExportVideoTest : public QObject {
     return fields[2].toInt();
   }
 
+  // Frames numbered first .. first + count - 1 as a run leaves them, each a
+  // shade of its own.
+  static void WriteFrames(const test::InDirectory& dir, int first, int count, std::int16_t w, std::int16_t h) {
+    for (int f = first; f < first + count; ++f) {
+      TDib24 frame(w, h);
+      for (std::int16_t y = 0; y < h; ++y)
+        for (std::int16_t x = 0; x < w; ++x)
+          frame.WritePixel(x, y, TRgb{static_cast<std::uint8_t>(9 * f), static_cast<std::uint8_t>(x), 80});
+      QVERIFY(TTargaFile().Write(QString::asprintf("%s/%08d.tga", qPrintable(dir.Path()), f).toStdString(), frame));
+    }
+  }
+
+  static bool StatusSays(test::Gui& gui, const QString& text) {
+    for (QLabel* label : gui.Frame->statusBar()->findChildren<QLabel*>())
+      if (label->text() == text) return true;
+    return false;
+  }
+
  private slots:
   void withoutARunThereIsNothingToExport() {
     test::Gui gui;
@@ -65,6 +85,89 @@ class ExportVideoTest : public QObject {
     QVERIFY(gui.Requests[0].OverwritePrompt);
     QCOMPARE(FramesIn(dir.File("v.webm")), 2);
     QCOMPARE(dir.Files().size(), 3);
+  }
+
+  void takesTheFramesOfAnEarlierRunAndRunsThemBackWhenAsked() {
+    test::Gui gui;
+    test::InDirectory dir;
+    // An earlier session's frames 3 to 5 (and one of another run): no run in this one.
+    WriteFrames(dir, 3, 3, 320, 200);
+    WriteFrames(dir, 9, 1, 320, 200);
+    gui.NextFile = dir.File("v.mp4");
+    gui.Answer = [](TDialog& d) {
+      d.SetDlgItemText(ID_VIDEOFPS, "25");
+      d.CheckDlgButton(ID_PINGPONG, true);
+      d.Press(IDOK);
+      return d.result();
+    };
+    gui.Frame->DispatchCommand(CM_EXPORTVIDEO);
+    QVERIFY2(gui.Messages.isEmpty(), qPrintable(gui.Messages.join('|')));
+    QCOMPARE(gui.DialogCaptions, QStringList{"Export video"});
+    QCOMPARE(FramesIn(dir.File("v.mp4")), 4);  // 3, 4, 5, 4
+    QVERIFY(StatusSays(gui, "Video written to " + QDir::toNativeSeparators(dir.File("v.mp4"))));
+
+    // The choice is kept for the next export; a rate no GIF has is refused
+    // with the reason, leaving nothing.
+    bool keptPingPong = false;
+    QString keptFps;
+    gui.Answer = [&](TDialog& d) {
+      keptPingPong = d.IsDlgButtonChecked(ID_PINGPONG);
+      keptFps = d.GetDlgItemText(ID_VIDEOFPS);
+      d.SetDlgItemText(ID_VIDEOFPS, "120");
+      d.Press(IDOK);
+      return d.result();
+    };
+    gui.NextFile = dir.File("v.gif");
+    gui.Frame->DispatchCommand(CM_EXPORTVIDEO);
+    QVERIFY(keptPingPong);
+    QCOMPARE(keptFps, QStringLiteral("25"));
+    QCOMPARE(gui.Messages,
+             QStringList{"Can't write the video file\na GIF video shows 1 to 100 frames a second, not 120"});
+    QVERIFY(!QFileInfo::exists(dir.File("v.gif")));
+  }
+
+  // Cancel in each phase: a GIF's palette pass and its writing pass, an MP4.
+  // The dialog keeps answering while the frames are encoded elsewhere, and
+  // the encoder stops before its next frame, leaving no file.
+  void cancelEndsTheExportInEveryPhase() {
+    test::Gui gui;
+    test::InDirectory dir;
+    const int frames = 24;
+    WriteFrames(dir, 0, frames, 640, 480);
+    const QStringList before = dir.Files();
+    struct Case {
+      const char* Video;
+      int PressAt;  // steps done
+      int Steps;
+    };
+    for (const Case& c :
+         {Case{"v.gif", 3, 2 * frames}, Case{"v.gif", frames + 3, 2 * frames}, Case{"v.mp4", 3, frames}}) {
+      gui.Answer = [](TDialog& d) {
+        d.Press(IDOK);
+        return d.result();
+      };
+      gui.NextFile = dir.File(c.Video);
+      int pressedAt = -1, maximum = -1;
+      QTimer press;
+      QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (auto* progress = qobject_cast<QProgressDialog*>(w);
+              progress && progress->isVisible() && pressedAt < 0 && progress->value() >= c.PressAt) {
+            pressedAt = progress->value();
+            maximum = progress->maximum();
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+          }
+      });
+      press.start(0);
+      gui.Frame->DispatchCommand(CM_EXPORTVIDEO);
+      press.stop();
+      QVERIFY2(pressedAt >= c.PressAt, c.Video);
+      QCOMPARE(maximum, c.Steps);
+      QVERIFY2(pressedAt < c.Steps, c.Video);  // before the end: the export was cut short
+      QVERIFY(gui.Messages.isEmpty());
+      QCOMPARE(dir.Files(), before);
+      QCOMPARE(QDir(dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), frames);
+    }
   }
 
   void cancellingTheProgressLeavesNoVideo() {
@@ -97,10 +200,9 @@ class ExportVideoTest : public QObject {
     QVERIFY(RunTwoFrames(gui));
     gui.NextFile = dir.File("00000014.tga/v.gif");  // under a file: no directory there
     gui.Frame->DispatchCommand(CM_EXPORTVIDEO);
-    // The message says why, as the writer does.
-    QCOMPARE(gui.Messages.size(), 1);
-    const QString prefix = QStringLiteral("Can't write the video file: ");
-    QVERIFY2(gui.Messages[0].startsWith(prefix) && gui.Messages[0].size() > prefix.size(), qPrintable(gui.Messages[0]));
+    // The reason follows, with the file.
+    QCOMPARE(gui.Messages, QStringList{"Can't write the video file\ncan't create " + dir.File("00000014.tga/v.gif") +
+                                       ": Not a directory"});
     QCOMPARE(dir.Files(), (QStringList{"00000014.tga", "00000015.tga"}));
   }
 };

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 
 #include "image/BmpFile.h"
 #include "platform/ByteSink.h"
+#include "platform/FolderLock.h"
 #include "render/TargaFile.h"
 #include "tests/app/GuiFixture.h"
 #include "tests/support/MeshBuilder.h"
@@ -257,6 +259,10 @@ class FastRenderTest : public QObject {
     gui.Answer = RenderAnswer("3", "4", MODE_WARP);
     f.DispatchCommand(CM_RENDER);
     QVERIFY(WaitIdle(f));
+    gui.Answer = [](TDialog& d) {  // Export video's choices as they are
+      d.Press(IDOK);
+      return d.result();
+    };
     f.DispatchCommand(CM_EXPORTVIDEO);  // the save dialog is cancelled
     QVERIFY(gui.Messages.isEmpty());
     QCOMPARE(gui.Requests.size(), std::size_t{1});
@@ -290,6 +296,34 @@ class FastRenderTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return gui.Messages.size() == 2; }, 5000));
     QCOMPARE(gui.Messages, (QStringList{"Can't write Targa file", "Can't write Targa file"}));
     QVERIFY(gui.StatusText("Progress").endsWith(", 2 could not be written"));
+  }
+
+  // A second run into a folder another run is writing to, by either way of
+  // running, starts nothing and says why.
+  void aRunIntoAFolderAnotherRunIsWritingToStopsAtOnce() {
+    for (const int command : {CM_RENDER, CM_MORPH}) {
+      test::Gui gui;
+      QTemporaryDir dir;
+      TMorphFrame& f = *gui.Frame;
+      QVERIFY(OpenTheExample(f, dir.path()));
+      TFolderLock other;
+      QCOMPARE(other.Lock(dir.path().toStdString()), TFolderLock::TResult::Locked);
+      gui.Answer = command == CM_RENDER ? RenderAnswer("1", "2", MODE_MORPH) : [](TDialog& d) {
+        d.SetDlgItemText(ID_FROM, "1");
+        d.SetDlgItemText(ID_TO, "2");
+        d.Press(IDOK);
+        return d.result();
+      };
+      f.DispatchCommand(command);
+      QVERIFY(!f.IsGenerating());
+      QCOMPARE(gui.Messages, QStringList{"another run is writing frames to " + dir.path()});
+      QVERIFY(QDir(dir.path()).isEmpty());
+      other.Unlock();
+      f.DispatchCommand(command);
+      if (command == CM_MORPH) RunTicks(f);
+      QVERIFY(WaitIdle(f));
+      QVERIFY(QFileInfo::exists(dir.filePath("00000001.tga")));
+    }
   }
 
   void outputFolderDefaultsToTheCurrentDirectory() {

@@ -16,6 +16,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expected() {
   cat <<'LIST'
 bin/quelvane-render
+lib/quelvane/libquelvane-video.so
 share/doc/quelvane/copyright
 share/man/man1/quelvane-render.1.gz
 share/quelvane/examples/faces.mrf
@@ -76,6 +77,14 @@ check_man() {
 }
 check_man quelvane-render "$usr/bin/quelvane-render"
 
+# The installed renderer finds its video module beside the desktop program
+# and makes a video with it; the renderer itself links no FFmpeg library.
+examples=$usr/share/quelvane/examples
+(cd "$work" && "$usr/bin/quelvane-render" -q --to 3 --size 32x24 --no-frames --video check.gif \
+  -s "$examples/start24.bmp" -f "$examples/final24.bmp" "$examples/faces.mrf") || fail "a video from the installed renderer"
+[ "$(head -c 6 "$work/check.gif")" = GIF89a ] || fail "the installed renderer's video is no GIF"
+if readelf -d "$usr/bin/quelvane-render" | grep -q 'NEEDED.*libav'; then fail "quelvane-render links FFmpeg"; fi
+
 if [ "$gui" = ON ]; then
   # The link in bin/ reaches the program, which sits beside its help file.
   [ "$(readlink -f "$usr/bin/quelvane")" = "$(readlink -f "$usr/lib/quelvane/quelvane")" ] || fail "bin/quelvane"
@@ -127,7 +136,8 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort >
 diff -u "$work/expected" "$work/packaged" || fail "the package's files differ from the expected list"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libc6 libstdc++6; do
+# The video module's libraries are read from the module.
+for library in libc6 libstdc++6 libavcodec59 libavformat59 libavfilter8 libswscale6 libavutil57; do
   [[ $depends == *"$library "* ]] || fail "no $library in Depends"
 done
 if [ "$gui" = ON ]; then

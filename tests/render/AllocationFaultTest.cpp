@@ -68,6 +68,14 @@ void ExpectFramesWrittenOrReported(const std::filesystem::path& dir, const std::
     EXPECT_EQ(e.path().extension(), ".tga") << "left behind: " << e.path() << ", allocation " << n;
 }
 
+// Whether a run was refused for lack of memory; the reason's text goes, so
+// that it does not count as memory the run left behind.
+bool TakeNoMemory(TBatchResult& r) {
+  const bool noMemory = r.Refusal == MsgNoMemoryForRun;
+  std::string().swap(r.Refusal);
+  return noMemory;
+}
+
 class RenderStart : public ::testing::TestWithParam<bool> {
  protected:
   RenderStart() { B.Random(8, 10, 5); }
@@ -157,13 +165,17 @@ TEST_P(RenderStart, OfABatchRunWritesOrReportsEveryFrame) {
     const TRunRequest job = Job(background);
     const TBatchHooks hooks = Bands();
     TBatchResult r;
-    const Outcome o = WithAllocationFailing(n, [&] { r = RenderFrames(job, result, hooks); });
+    bool noMemory = false;
+    const Outcome o = WithAllocationFailing(n, [&] {
+      r = RenderFrames(job, result, hooks);
+      noMemory = TakeNoMemory(r);
+    });
     ExpectCleanRun(n, o, r.Started, want, sink.Shown);
     if (r.Started) {
       EXPECT_EQ(r.FramesWritten + r.FramesFailed, 3) << "allocation " << n;
       EXPECT_EQ(r.FramesFailed, sink.Shown) << "allocation " << n;
     } else {
-      EXPECT_STREQ(r.Reason, MsgNoMemoryForRun) << "allocation " << n;
+      EXPECT_TRUE(noMemory) << "allocation " << n;
     }
     if (!AllocationFaults::Injected()) {
       EXPECT_EQ(r.FramesWritten, 3);
@@ -183,7 +195,7 @@ TEST_P(RenderStart, OfARunOnAThreadOfItsOwnHappensWholeOrNotAtAll) {
     Fresh(sink);
     TRunRequest job = Job(background);
     TBatchHooks hooks = Bands();
-    bool started = false;
+    bool started = false, noMemory = false;
     TBatchResult r;
     const Outcome o = WithAllocationFailing(n, [&] {
       TBackgroundRender run;
@@ -200,13 +212,14 @@ TEST_P(RenderStart, OfARunOnAThreadOfItsOwnHappensWholeOrNotAtAll) {
       }
       run.Wait();
       r = run.Outcome();
+      noMemory = TakeNoMemory(r);
     });
     ExpectCleanRun(n, o, started && r.Started, want, sink.Shown);
     if (r.Started) {
       EXPECT_EQ(r.FramesWritten + r.FramesFailed, 3) << "allocation " << n;
       EXPECT_EQ(r.FramesFailed, sink.Shown) << "allocation " << n;
     } else if (started) {
-      EXPECT_STREQ(r.Reason, MsgNoMemoryForRun) << "allocation " << n;
+      EXPECT_TRUE(noMemory) << "allocation " << n;
     }
     if (!AllocationFaults::Injected()) {
       EXPECT_TRUE(started);

@@ -183,7 +183,7 @@ TEST_F(Generator, BothPathsRefuseARequestThatCantRunAndSayWhy) {
     TDib24 result(8, 8);
     const TBatchResult r = RenderFrames(request, result);
     EXPECT_FALSE(r.Started) << c.Name;
-    EXPECT_STREQ(r.Reason, c.Reason) << c.Name;
+    EXPECT_EQ(r.Refusal, c.Reason) << c.Name;
   }
   EXPECT_EQ(Host.Generating, 0);
   EXPECT_TRUE(Files().empty());

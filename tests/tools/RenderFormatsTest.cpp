@@ -268,12 +268,84 @@ INSTANTIATE_TEST_SUITE_P(Containers, VideoCloseness,
                          test::NameByWhat());
 
 TEST(RenderFormats, NoFramesWritesOnlyTheVideo) {
+  // Those that need frames again keep copies beside the video while it is
+  // made, and remove them.
+  for (const std::vector<std::string>& more : {std::vector<std::string>{"--video", "v.gif"},
+                                               {"--video", "v.gif", "--ping-pong"},
+                                               {"--video", "v.mp4", "--ping-pong"}}) {
+    TempDir dir;
+    std::vector<std::string> args = {"--to", "3", "--size", "32x24", "-q", "--no-frames"};
+    args.insert(args.end(), more.begin(), more.end());
+    const Outcome o = RunTool(dir, ExampleArgs(args));
+    ASSERT_EQ(o.Status, 0) << o.Errors;
+    EXPECT_EQ(FilesIn(dir.Path), 1u) << more[1];
+    EXPECT_TRUE(fs::exists(dir / more[1]));
+  }
+}
+
+// The frames a video needs again (a GIF's second pass, the way back of a
+// ping-pong) are read back from the frame files in any of their formats, or
+// from the copies kept without them: the same video each way.
+TEST(RenderFormats, FramesReadBackGiveTheSameVideoAsNone) {
+  for (const char* video : {"v.mp4", "v.gif"}) {
+    TempDir dir;
+    std::map<std::string, std::string> made;
+    for (const std::vector<std::string>& way : {std::vector<std::string>{"-o", "tga"},
+                                                {"-o", "png", "--frame-format", "png"},
+                                                {"-o", "bmp", "--frame-format", "bmp"},
+                                                {"--no-frames"}}) {
+      std::vector<std::string> args = {"--from", "5", "--to", "9", "--size", "45x31", "-q", "--ping-pong"};
+      args.insert(args.end(), way.begin(), way.end());
+      args.insert(args.end(), {"--video", video});
+      const Outcome o = RunTool(dir, ExampleArgs(args));
+      ASSERT_EQ(o.Status, 0) << o.Errors;
+      made[way[0] + way.back()] = ReadFile(dir / video);
+      fs::remove(dir / video);
+    }
+    for (const auto& [way, bytes] : made) EXPECT_EQ(bytes, made.begin()->second) << video << " " << way;
+  }
+}
+
+TEST(RenderFormats, SettingsNoEncoderTakesAreRefusedBeforeAnyFrameIsDrawn) {
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Says;
+  };
+  for (const Case& c :
+       {Case{{"--video", "v.gif", "--fps", "101"}, "--video: a GIF video shows 1 to 100 frames a second"},
+        Case{{"--video", "v.mp4", "--size", "16385x8"},
+             "--video: an MP4 video's frames are at most 16384 pixels wide and 16384 high"},
+        Case{{"--video", "v.webm", "--size", "8x20000"},
+             "--video: a WebM video's frames are at most 16384 pixels wide"}}) {
+    TempDir dir;
+    std::vector<std::string> args = {"--to", "2", "-q", "-o", "frames"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const Outcome o = RunTool(dir, ExampleArgs(args));
+    EXPECT_EQ(o.Status, 2) << c.Says;
+    EXPECT_EQ(o.Errors.rfind(std::string("quelvane-render: ") + c.Says, 0), 0u) << o.Errors;
+    EXPECT_TRUE(fs::is_empty(dir.Path)) << c.Says;
+  }
+}
+
+// A program without its video module still renders; asked for a video it
+// says what is missing, before drawing anything.
+TEST(RenderFormats, AMissingVideoModuleIsNamed) {
   TempDir dir;
-  const Outcome o =
-      RunTool(dir, ExampleArgs({"--to", "3", "--size", "32x24", "-q", "--no-frames", "--video", "v.gif"}));
-  ASSERT_EQ(o.Status, 0) << o.Errors;
-  EXPECT_EQ(FilesIn(dir.Path), 1u);
-  EXPECT_TRUE(fs::exists(dir / "v.gif"));
+  fs::copy_file(QUELVANE_RENDER_TOOL, dir / "quelvane-render");
+  const Outcome video =
+      RunProgram(dir, dir / "quelvane-render",
+                 ExampleArgs({"--to", "2", "--size", "32x24", "-q", "-o", "frames", "--video", "v.mp4"}));
+  EXPECT_EQ(video.Status, 1);
+  EXPECT_EQ(video.Errors.rfind("quelvane-render: v.mp4: Can't write the video file: the video encoder can't be loaded: "
+                               "the module libquelvane-video.so is not installed (looked in ",
+                               0),
+            0u)
+      << video.Errors;
+  EXPECT_FALSE(fs::exists(dir / "frames") && !fs::is_empty(dir / "frames"));
+  const Outcome frames =
+      RunProgram(dir, dir / "quelvane-render", ExampleArgs({"--to", "2", "--size", "32x24", "-q", "-o", "frames"}));
+  EXPECT_EQ(frames.Status, 0) << frames.Errors;
+  EXPECT_TRUE(fs::exists(dir / ("frames/" + FrameName(1))));
 }
 
 TEST(RenderFormats, AVideoThatCantBeWrittenFailsAndLeavesNothing) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FolderLock.h"
 #include "tests/support/BitmapBytes.h"
 #include "tests/support/TestFiles.h"
 #include "tests/tools/ToolRunner.h"
@@ -143,6 +144,21 @@ TEST(RenderTool, WarnsOfAShortBitmapAndAProjectWithBytesAfterItsEnd) {
                           "quelvane-render: long.mrf: the file goes on past the " +
                           std::to_string(projectSize) + " bytes its counts give; the rest was not read\n");
   EXPECT_TRUE(std::filesystem::exists(dir.Path / "frames/00000000.tga"));
+}
+
+TEST(RenderTool, StopsAtOnceWhenAnotherRunIsWritingToItsFolder) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path / "frames");
+  TFolderLock other;  // another run's, as a second quelvane-render holds it
+  ASSERT_EQ(other.Lock(dir / "frames"), TFolderLock::TResult::Locked);
+  const Outcome o = RunTool(dir, ExampleArgs({"-o", "frames", "--to", "2"}));
+  EXPECT_EQ(o.Status, 1);
+  EXPECT_EQ(o.Errors, "quelvane-render: another run is writing frames to frames\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path / "frames"));
+  other.Unlock();
+  const Outcome again = RunTool(dir, ExampleArgs({"-o", "frames", "--to", "2"}));
+  EXPECT_EQ(again.Status, 0) << again.Errors;
+  EXPECT_TRUE(std::filesystem::exists(dir.Path / "frames/00000001.tga"));
 }
 
 TEST(RenderTool, AFrameThatCantBeWrittenFailsTheRunAtTheEnd) {

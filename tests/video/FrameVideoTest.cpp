@@ -84,7 +84,7 @@ TEST(FrameVideo, AMissingFrameOrACancelLeavesNoVideo) {
   std::vector<int> calls;
   job.Progress = [&](int done, int total) {
     calls.push_back(done);
-    EXPECT_EQ(total, 2);
+    EXPECT_EQ(total, done == 0 ? 2 : 4);  // a GIF's frames pass twice, once for the palette
     return done < 1;
   };
   EXPECT_FALSE(WriteFramesToVideo(job, error, cancelled));
@@ -98,7 +98,7 @@ TEST(FrameVideo, AMissingFrameOrACancelLeavesNoVideo) {
     return true;
   };
   ASSERT_TRUE(WriteFramesToVideo(job, error, cancelled)) << error;
-  EXPECT_EQ(calls, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(calls, (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_EQ(test::ReadFile(dir / "v.gif").substr(0, 6), "GIF89a");
 }
 

@@ -15,6 +15,7 @@
 #include "render/BatchRenderer.h"
 #include "render/TargaFile.h"
 #include "tools/quelvane-render/ProgressBar.h"
+#include "tools/quelvane-render/RunVideo.h"
 #include "video/VideoWriter.h"
 
 namespace quelvane {
@@ -79,6 +80,15 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
     status = Usage("--video: the file's name must end in .mp4, .webm or .gif, not '" + o.Video + "'");
     return false;
   }
+  // Checked before any frame is drawn: the encoder would refuse them only
+  // after the whole run.
+  if (!o.Video.empty()) {
+    if (const std::string problem = VideoSettingsProblem(VideoFormatOf(o.Video), o.Width, o.Height, o.Fps);
+        !problem.empty()) {
+      status = Usage("--video: " + problem);
+      return false;
+    }
+  }
   if (o.NoFrames && o.Video.empty()) {
     status = Usage("--no-frames: without --video nothing would be written");
     return false;
@@ -116,7 +126,7 @@ struct TInputs {
 // What it writes into, besides the frame files.
 struct TOutputs {
   std::unique_ptr<TDib24> Result;
-  std::unique_ptr<TVideoWriter> Video;
+  std::unique_ptr<TRunVideo> Video;
 };
 
 // What could be used but not wholly (a damaged tail, bytes after the
@@ -158,7 +168,7 @@ TStepResult ReadInputs(const TRenderOptions& o, TInputs& in) {
   return {};
 }
 
-TStepResult PrepareOutputs(const TRenderOptions& o, TOutputs& out) {
+TStepResult PrepareOutputs(const TRenderOptions& o, const TInputs& in, TOutputs& out) {
   if (!o.OutputDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(o.OutputDir, ec);
@@ -172,9 +182,19 @@ TStepResult PrepareOutputs(const TRenderOptions& o, TOutputs& out) {
   // The video is started first: one that can't be written stops the run
   // before anything is rendered.
   if (!o.Video.empty()) {
-    out.Video = std::make_unique<TVideoWriter>();
-    if (!out.Video->Open(o.Video, o.Width, o.Height, o.Fps))
-      return Failure(o.Video, std::string(MsgCantWriteVideo) + ": " + out.Video->Error());
+    out.Video = std::make_unique<TRunVideo>();
+    TRunVideo::TSettings settings;
+    settings.Path = o.Video;
+    settings.Width = o.Width;
+    settings.Height = o.Height;
+    settings.Fps = o.Fps;
+    settings.PingPong = o.PingPong;
+    settings.Frames = in.To - in.From + 1;
+    settings.First = in.From;
+    settings.FramesWritten = !o.NoFrames;
+    settings.FramesDir = o.OutputDir;
+    settings.FrameExtension = o.FrameFormat;
+    if (!out.Video->Open(settings)) return Failure(o.Video, std::string(MsgCantWriteVideo) + ": " + out.Video->Error());
   }
   return {};
 }
@@ -194,38 +214,19 @@ TStepResult RenderAll(const TRenderOptions& o, const TInputs& in, TOutputs& out)
                           : o.FrameFormat == "bmp" ? static_cast<TPictureFile*>(&bmp)
                                                    : &targa;
 
-  // Ping-pong runs the frames between the first and the last back again.
-  std::vector<std::unique_ptr<TDib24>> returning;
-  int frameIndex = 0;
-  const int frameCount = in.To - in.From + 1;
-  TVideoWriter* video = out.Video.get();
+  TRunVideo* video = out.Video.get();
   TBatchHooks hooks;
-  if (video) {
-    hooks.FrameDone = [&](const TDib24& frame) {
-      const int index = frameIndex++;
-      if (o.PingPong && index > 0 && index < frameCount - 1) {
-        auto copy = std::make_unique<TDib24>(frame.Width(), frame.Height());
-        if (copy->IsEmpty()) return false;
-        std::memcpy(copy->Bits, frame.Bits, static_cast<std::size_t>(frame.RowBytes) * frame.Height());
-        returning.push_back(std::move(copy));
-      }
-      return video->AddFrame(frame);
-    };
-  }
+  if (video) hooks.FrameDone = [&](const TDib24& frame) { return video->Live(frame); };
   TProgressBar progress(std::cerr, !o.Quiet && TProgressBar::IsTerminal(2));
   hooks.Progress = [&](int done, int total) { progress.Update(done, total); };
   const TBatchResult r = RenderFrames(request, *out.Result, hooks);
   progress.Finish();
-  if (!r.Started) return Failure(o.Project, r.Reason);
-  if (video) {
-    bool written = !r.Stopped;
-    for (auto it = returning.rbegin(); written && it != returning.rend(); ++it) written = video->AddFrame(**it);
-    if (written) written = video->Finish();
-    if (!written) {
-      const std::string reason = video->Error().empty() ? "not enough memory" : video->Error();
-      out.Video.reset();  // the unfinished file goes
-      return Failure(o.Video, std::string(MsgCantWriteVideo) + ": " + reason);
-    }
+  // Another run's folder, or no memory: nothing was drawn.
+  if (!r.Started) return Failure("", r.Refusal.empty() ? std::string(MsgNoMemoryForRun) : r.Refusal);
+  if (video && (r.Stopped || !video->Finish())) {
+    const std::string reason = video->Error().empty() ? "not enough memory" : video->Error();
+    out.Video.reset();  // the unfinished file goes
+    return Failure(o.Video, std::string(MsgCantWriteVideo) + ": " + reason);
   }
   return {r.FramesFailed ? ExitFailed : ExitOk, "", ""};
 }
@@ -237,7 +238,7 @@ int TRenderCommand::Run() {
   TInputs in;
   TOutputs out;
   TStepResult r = ReadInputs(Options, in);
-  if (!r.Failed()) r = PrepareOutputs(Options, out);
+  if (!r.Failed()) r = PrepareOutputs(Options, in, out);
   if (!r.Failed()) r = RenderAll(Options, in, out);
   // Said once, in full, under the program's name.
   if (!r.Text.empty()) std::cerr << Name << ": " << (r.Subject.empty() ? "" : r.Subject + ": ") << r.Text << '\n';
