@@ -18,7 +18,9 @@ TProjectSession::~TProjectSession() = default;
 
 const QString& TProjectSession::File() const { return Current().File; }
 
-QString TProjectSession::SuggestedFile() const {
+QString TProjectSession::SuggestedFile() const { return Current().File.isEmpty() ? Current().Suggested : QString(); }
+
+QString TProjectSession::BelongsTo() const {
   const TDocument& d = Current();
   return d.File.isEmpty() ? d.Suggested : d.File;
 }
@@ -146,7 +148,7 @@ bool TProjectSession::KeepRecovery(const QString& directory, int delayMs) {
   // (from the command line, say) is not saved from this run, so it does.
   const auto empty = TMorphMesh::Create(nullptr, InitialFrames);
   auto recovery = std::make_unique<TRecoveryFile>(
-      directory, [this] { return Mesh_ ? Mesh_->Serialize() : std::string(); }, [this] { return SuggestedFile(); },
+      directory, [this] { return Mesh_ ? Mesh_->Serialize() : std::string(); }, [this] { return BelongsTo(); },
       [this](const std::string& path) { return Mesh_ && Mesh_->Save(path); }, empty ? empty->Serialize() : "", delayMs);
   if (!recovery->Acquire()) return false;
   Recovery_ = std::move(recovery);

@@ -53,8 +53,8 @@ class TProjectSession : public QObject, public TMeshOwner {
   TMorphMesh* Mesh() const { return Mesh_.get(); }
   // The current step's file; empty while untitled.
   const QString& File() const;
-  // The name the save dialog starts with: the file, or for a restored copy
-  // the file it was kept from.
+  // The name the save dialog starts with: none, as it always was, but for a
+  // restored copy the file it was kept from.
   QString SuggestedFile() const;
   // Whether the mesh as it is now differs from its file or, untitled, from
   // what New made. Only reads: a change not yet recorded counts too.
@@ -121,6 +121,8 @@ class TProjectSession : public QObject, public TMeshOwner {
     std::optional<std::string> Made;  // untitled: the bytes that count as unchanged
   };
   const TDocument& Current() const { return Documents[History.CurrentDocument()]; }
+  // The file the project is saved to or was kept from; empty: none.
+  QString BelongsTo() const;
   // A project replaced the mesh: its first step.
   void Begin(TDocument document);
   TMove Step(bool undo, std::int16_t frames);

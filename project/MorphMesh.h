@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ByteSink.h"
 #include "platform/ByteSource.h"
@@ -94,6 +95,13 @@ class TMorphMesh {
   const TTriangle* FindTriangle(const TCtrlPoint* a, const TCtrlPoint* b, const TCtrlPoint* c) const;
   void DeleteSelected();
   void Interpolate(std::int16_t from, std::int16_t to);
+  // Interpolate for the one point in slot i, with no repaint.
+  void InterpolatePoint(int i, std::int16_t from, std::int16_t to);
+  // Replaces every triangle by the given corners (slots of live points, in
+  // the order A, B, C) and repaints every frame. Refused, with nothing
+  // changed, when a corner names no live point, a triangle repeats a point or
+  // the point set of another, or there are more than 1000.
+  bool ReplaceTriangles(const std::vector<std::array<int, 3>>& corners, std::string* reason = nullptr);
 
   // Draws the mesh at frame f over a picture shown width × height pixels.
   void Draw(std::int16_t f, TDeviceContext& dc, std::int16_t width, std::int16_t height);

@@ -1,5 +1,8 @@
 // Point and triangle editing.
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "platform/Wrap.h"
 #include "project/MorphMesh.h"
@@ -135,24 +138,52 @@ void TMorphMesh::DeleteSelected() {
 }
 
 void TMorphMesh::Interpolate(std::int16_t from, std::int16_t to) {
+  for (int i = 0; i < PointCount_; ++i) InterpolatePoint(i, from, to);
+  if (Owner) Owner->RepaintFrames(from, to);
+}
+
+void TMorphMesh::InterpolatePoint(int i, std::int16_t from, std::int16_t to) {
   const int n = to - from;
-  if (n >= 2) {
-    for (int i = 0; i < PointCount_; ++i) {
-      TCtrlPoint& head = *Points[i];
-      for (int axis = 0; axis < 2; ++axis) {
-        auto coord = [axis](TCtrlPoint& p) -> std::int16_t& { return axis == 0 ? p.X : p.Y; };
-        const std::int16_t x0 = coord(head.At(from));
-        const std::int16_t dx = Sub16(coord(head.At(to)), x0);
-        const float slope = static_cast<float>(static_cast<double>(dx) / n);
-        const float intercept = static_cast<float>(static_cast<double>(x0) - static_cast<double>(from) * dx / n);
-        for (int g = from + 1; g < to; ++g) {
-          const double v = static_cast<double>(g) * static_cast<double>(slope) + static_cast<double>(intercept);
-          coord(head.At(static_cast<std::int16_t>(g))) = Wrap16(Trunc32(v));
-        }
-      }
+  if (n < 2) return;
+  TCtrlPoint& head = *Points[i];
+  for (int axis = 0; axis < 2; ++axis) {
+    auto coord = [axis](TCtrlPoint& p) -> std::int16_t& { return axis == 0 ? p.X : p.Y; };
+    const std::int16_t x0 = coord(head.At(from));
+    const std::int16_t dx = Sub16(coord(head.At(to)), x0);
+    const float slope = static_cast<float>(static_cast<double>(dx) / n);
+    const float intercept = static_cast<float>(static_cast<double>(x0) - static_cast<double>(from) * dx / n);
+    for (int g = from + 1; g < to; ++g) {
+      const double v = static_cast<double>(g) * static_cast<double>(slope) + static_cast<double>(intercept);
+      coord(head.At(static_cast<std::int16_t>(g))) = Wrap16(Trunc32(v));
     }
   }
-  if (Owner) Owner->RepaintFrames(from, to);
+}
+
+bool TMorphMesh::ReplaceTriangles(const std::vector<std::array<int, 3>>& corners, std::string* reason) {
+  auto refuse = [reason](std::string why) {
+    if (reason) *reason = std::move(why);
+    return false;
+  };
+  if (corners.size() > static_cast<std::size_t>(MaxTriangles))
+    return refuse(std::to_string(corners.size()) + " triangles are more than " + std::to_string(MaxTriangles));
+  std::set<std::array<int, 3>> sets;
+  for (std::size_t t = 0; t < corners.size(); ++t) {
+    std::array<int, 3> set = corners[t];
+    for (int v : set)
+      if (v < 0 || v >= PointCount_)
+        return refuse("triangle " + std::to_string(t) + " refers to point " + std::to_string(v) +
+                      ", but the project has " + std::to_string(PointCount_));
+    std::sort(set.begin(), set.end());
+    if (set[0] == set[1] || set[1] == set[2]) return refuse("triangle " + std::to_string(t) + " repeats a point");
+    if (!sets.insert(set).second)
+      return refuse("triangle " + std::to_string(t) + " has the same points as an earlier one");
+  }
+  for (std::size_t t = 0; t < corners.size(); ++t)
+    Triangles[t] = TTriangle(Points[corners[t][0]], Points[corners[t][1]], Points[corners[t][2]]);
+  TriangleCount_ = static_cast<std::int16_t>(corners.size());
+  if (Selected_ != &NoShape) Select(0, *Selected_);
+  if (Owner) Owner->RepaintFrames(0, Frames);
+  return true;
 }
 
 }  // namespace quelvane

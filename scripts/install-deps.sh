@@ -10,6 +10,8 @@ packages=(
   libhwy-dev             # vector kernels, instruction set chosen at run time
   qt6-base-dev
   libpng-dev libjpeg62-turbo-dev libwebp-dev     # PNG, JPEG and WebP pictures
+  libqhull-dev           # Triangulate (the reentrant qhull_r library)
+  libdlib-dev libdlib-data  # Find face points: the face detector and its 68-point landmark model
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev  # videos
   ffmpeg                 # ffprobe and ffmpeg check the videos in the tests
   python3-pil            # independent Targa reader for the tests

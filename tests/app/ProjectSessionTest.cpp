@@ -117,6 +117,11 @@ class ProjectSessionTest : public QObject {
     QCOMPARE(s.Undo(), TProjectSession::TMove::Moved);  // the first open's
     QCOMPARE(s.File(), a);
     QVERIFY(s.IsModified());
+    // Save as starts with no name, as it always has, even for a project with a file.
+    TAnswers answers;
+    QVERIFY(!s.Save(true, answers.Ask()));
+    QCOMPARE(answers.Dialogs, 1);
+    QCOMPARE(answers.Suggested, QString());
   }
 
   // Asking is no change: nothing recorded, nothing told.
@@ -245,6 +250,8 @@ class ProjectSessionTest : public QObject {
     // Nothing to undo back to: that would leave the work to no copy.
     QVERIFY(!s.CanUndo());
     QCOMPARE(s.Undo(), TProjectSession::TMove::NoStep);
+    AddPoint(s, 400);  // the copy's note keeps the name through changes
+    project = s.Mesh()->Serialize();
     const QString copy = s.Recovery()->Path();
     QVERIFY(s.Recovery()->Flush());
     QCOMPARE(Contents(copy), QByteArray::fromStdString(project));

@@ -15,9 +15,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # Every file of an installation under the prefix, the GUI's only with the GUI.
 expected() {
   cat <<'LIST'
+bin/quelvane-mesh
 bin/quelvane-render
+lib/quelvane/libquelvane-automesh.so
+lib/quelvane/libquelvane-faces.so
 lib/quelvane/libquelvane-video.so
 share/doc/quelvane/copyright
+share/man/man1/quelvane-mesh.1.gz
 share/man/man1/quelvane-render.1.gz
 share/quelvane/examples/faces.mrf
 share/quelvane/examples/final24.bmp
@@ -76,6 +80,16 @@ check_man() {
   done
 }
 check_man quelvane-render "$usr/bin/quelvane-render"
+check_man quelvane-mesh "$usr/bin/quelvane-mesh"
+for sub in faces triangulate border check; do
+  for option in $("$usr/bin/quelvane-mesh" $sub --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+    grep -q -- "$option" "$work/quelvane-mesh.txt" || fail "quelvane-mesh.1 lacks $option of $sub"
+  done
+  grep -qw "$sub" "$work/quelvane-mesh.txt" || fail "quelvane-mesh.1 does not tell $sub"
+done
+# The installed tool finds its module beside the programs, not in the build tree.
+"$usr/bin/quelvane-mesh" triangulate "$usr/share/quelvane/examples/faces.mrf" -o "$work/triangulated.mrf" >/dev/null ||
+  fail "the installed quelvane-mesh can't triangulate"
 
 # The installed renderer finds its video module beside the desktop program
 # and makes a video with it; the renderer itself links no FFmpeg library.
@@ -143,4 +157,9 @@ done
 if [ "$gui" = ON ]; then
   [[ $depends == *libqt6widgets6* ]] || fail "no libqt6widgets6 in Depends"
 fi
+[[ $depends == *libqhull-r8.0* ]] || fail "no libqhull-r8.0 in Depends"
+# dlib's library requires its model package: both are only recommended.
+[[ $depends != *dlib* ]] || fail "dlib in Depends"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ $recommends == *libdlib-data* && $recommends == *libdlib19.1* ]] || fail "Recommends: $recommends"
 echo "installation and package checked"

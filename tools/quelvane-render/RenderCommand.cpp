@@ -6,11 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "automesh/AutoMesh.h"
 #include "cli/Arguments.h"
 #include "image/BmpFile.h"
 #include "imageio/PictureReader.h"
 #include "imageio/PngFile.h"
 #include "platform/MessageSink.h"
+#include "project/MeshCheck.h"
 #include "project/MorphMesh.h"
 #include "render/BatchRenderer.h"
 #include "render/TargaFile.h"
@@ -53,7 +55,12 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   AddVersionFlag(app);
   TRenderOptions& o = Options;
   std::string size = std::to_string(DEFAULT_OUTPUT_WIDTH) + "x" + std::to_string(DEFAULT_OUTPUT_HEIGHT);
-  app.add_option("PROJECT.mrf", o.Project, "the project file")->required();
+  app.add_option("PROJECT.mrf", o.Project, "the project file; required unless --faces");
+  app.add_flag("--faces", o.Faces,
+               "make the project from the largest face in the Start and in the Final picture (as quelvane-mesh "
+               "faces does) instead of reading one");
+  CLI::Option* frames = app.add_option("--frames", o.Frames, "with --faces: the amount of frames (default 30)")
+                            ->check(CLI::Range(1, int{TMorphMesh::MaxFrames}));
   app.add_option("-s,--start", o.Start, "Start picture (Windows bitmap, PNG, JPEG or WebP), required")->required();
   app.add_option("-f,--final", o.Final, "Final picture, required")->required();
   app.add_option("-b,--background", o.Background, "Background picture");
@@ -72,6 +79,15 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   app.add_option("--frame-format", o.FrameFormat, "the frame files' format: tga (default), png or bmp")
       ->check(CLI::IsMember({"tga", "png", "bmp"}));
   if (!ParseArguments(app, argc, argv, status)) return false;
+  if (o.Project.empty() != o.Faces) {
+    status = Usage(o.Faces ? "--faces makes the project: give no PROJECT.mrf with it"
+                           : "PROJECT.mrf is required (or --faces, to make one from the pictures)");
+    return false;
+  }
+  if (frames->count() && !o.Faces) {
+    status = Usage("--frames: only with --faces; a project file has its own amount of frames");
+    return false;
+  }
   if (!ParseSize(size, o.Width, o.Height)) {
     status = Usage("--size: expected two positive numbers as WxH, not '" + size + "'");
     return false;
@@ -150,11 +166,19 @@ TStepResult ReadInputs(const TRenderOptions& o, TInputs& in) {
   if (!r.Failed() && !o.Background.empty()) r = ReadPicture(o.Background, in.Background);
   if (r.Failed()) return r;
 
-  in.Mesh = TMorphMesh::Create(nullptr, 30);
-  if (!in.Mesh) return Failure(o.Project, "not enough memory for the project");
-  std::string why, warning;
-  if (!in.Mesh->Load(o.Project, &why, &warning)) return Failure(o.Project, "not a valid project file: " + why);
-  if (!warning.empty()) Warn(o.Project, warning);
+  const std::string project = o.Faces ? std::string("--faces") : o.Project;
+  in.Mesh = TMorphMesh::Create(nullptr, static_cast<std::int16_t>(o.Faces ? o.Frames : 30));
+  if (!in.Mesh) return Failure(project, "not enough memory for the project");
+  if (o.Faces) {
+    const TAutoMeshResult made = FindFacePoints(*in.Mesh, *in.Start, *in.Final);
+    if (!made.Done) return Failure(project, made.Message);
+  } else {
+    std::string why, warning;
+    if (!in.Mesh->Load(o.Project, &why, &warning)) return Failure(o.Project, "not a valid project file: " + why);
+    if (!warning.empty()) Warn(o.Project, warning);
+  }
+  // A triangle that turns over folds the picture into itself: worth a word, but the run goes on.
+  for (const TTurnover& t : FindTurnovers(*in.Mesh)) Warn(project, TurnoverText(t));
   const int frames = in.Mesh->FrameCount();
   const int from = o.From ? o.From : 1;
   const int to = o.To ? o.To : frames;

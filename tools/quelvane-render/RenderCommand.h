@@ -12,7 +12,9 @@
 namespace quelvane {
 
 struct TRenderOptions {
-  std::string Project;
+  std::string Project;  // empty with Faces
+  bool Faces = false;   // the mesh is made from the faces in the Start and Final pictures
+  int Frames = 30;      // the amount of frames of that mesh
   std::string Start;
   std::string Final;
   std::string Background;
