@@ -63,6 +63,7 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
   setCentralWidget(ClientArea);
   connect(ClientArea, &QMdiArea::subWindowActivated, this, &TMorphFrame::ChildActivated);
   BindMenu();
+  SetArithmetic(StoredArithmetic());
 
   Responses.Add(WM_COMMAND, [this](WPARAM w, LPARAM) {
     DispatchCommand(static_cast<int>(w));
@@ -106,6 +107,7 @@ TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS
       {CM_WARP, [this] { CmMorph(MODE_WARP); }},
       {CM_RENDER, [this] { CmRender(); }},
       {CM_OUTPUTFOLDER, [this] { CmOutputFolder(); }},
+      {CM_ORIGINALARITHMETIC, [this] { CmOriginalArithmetic(); }},
       {CM_RESOLUTION, [this] { CmResolution(); }},
       {CM_POINTSIZE, [this] { CmPointSize(); }},
       {CM_POINTCOLOR, [this] { CmColor(CM_POINTCOLOR); }},

@@ -96,6 +96,10 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   // chose it; empty: the current directory. Each run takes it at its start.
   const QString& OutputFolder() const { return RunSettings.OutputDir; }
   void SetOutputFolder(const QString& dir) { RunSettings.OutputDir = dir; }
+  // How every run maps pixels into the pictures, as Config, Original
+  // arithmetic chose it (unchecked: precise); remembered between sessions.
+  TArithmetic Arithmetic() const { return RunSettings.Arithmetic; }
+  void SetArithmetic(TArithmetic arithmetic);
 
   // Keeps a recovery copy of the project in directory (beyond the original
   // program; see RecoveryFile.h), first offering back one that a crashed run
@@ -182,6 +186,9 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void CmMorph(std::int16_t kind);
   void CmRender();
   void CmOutputFolder();
+  void CmOriginalArithmetic();
+  // The arithmetic the settings remember; precise when they hold none.
+  static TArithmetic StoredArithmetic();
   void ShowRenderProgress(int done, int total);
   void ShowRunEnded(const TRunSummary& summary);
   QString ProjectDropped(const QDropEvent* event) const;
@@ -214,6 +221,12 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void Restore(bool undo);
   void AdoptFrameCount();
   void UpdateProjectState();
+  // Triangulate, Add border points, Find face points, Check mesh.
+  void BindAutoMesh();
+  void CmTriangulate();
+  void CmBorderPoints();
+  void CmFacePoints();
+  void CmCheckMesh();
   // "A morph is running", "A view is playing", ...; empty when idle.
   QString BusyReason() const;
   // Morph and warp need both pictures; says which is missing.
@@ -238,6 +251,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   // What every run takes from the program's settings.
   struct TRunSettings {
     QString OutputDir;
+    TArithmetic Arithmetic = TArithmetic::Precise;
   } RunSettings;
   // The frames the last run was asked for, 0-based; From < 0: no run yet.
   struct TRunFrames {

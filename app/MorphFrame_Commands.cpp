@@ -1,8 +1,10 @@
 // The frame's commands on the project, the output resolution, the pens and
 // the generator, and the repaints the project asks for.
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QSettings>
 
 #include <algorithm>
 #include <iostream>
@@ -12,6 +14,7 @@
 #include "app/FrameView.h"
 #include "app/LivePreview.h"
 #include "app/MorphFrame.h"
+#include "app/ProgramSettings.h"
 #include "app/ProjectFile.h"
 #include "app/ResultWindow.h"
 #include "app/SavePrompt.h"
@@ -212,6 +215,31 @@ void TMorphFrame::CmOutputFolder() {
   if (!IsGenerating()) Status->ShowProgress(tr("Frames will be written to %1").arg(OutputFolderName()));
 }
 
+namespace {
+const QString ArithmeticKey = QStringLiteral("Render/Arithmetic");
+}  // namespace
+
+TArithmetic TMorphFrame::StoredArithmetic() {
+  TArithmetic a = TArithmetic::Precise;
+  ParseArithmetic(ProgramSettings().value(ArithmeticKey).toString().toStdString(), a);
+  return a;
+}
+
+void TMorphFrame::SetArithmetic(TArithmetic arithmetic) {
+  RunSettings.Arithmetic = arithmetic;
+  if (QAction* item = MenuAction(CM_ORIGINALARITHMETIC)) item->setChecked(arithmetic == TArithmetic::Original);
+  if (StoredArithmetic() != arithmetic) {
+    QSettings settings = ProgramSettings();
+    settings.setValue(ArithmeticKey, QString::fromLatin1(ArithmeticName(arithmetic).data()));
+  }
+}
+
+// A run takes the arithmetic at its start, so a change in mid-run holds
+// from the next run on.
+void TMorphFrame::CmOriginalArithmetic() {
+  SetArithmetic(RunSettings.Arithmetic == TArithmetic::Original ? TArithmetic::Precise : TArithmetic::Original);
+}
+
 void TMorphFrame::ShowRenderProgress(int done, int total) {
   Status->ShowProgress(tr("Rendering frame %1 of %2").arg(done).arg(total));
 }
@@ -244,6 +272,7 @@ TRunRequest TMorphFrame::RunRequest(std::int16_t from, std::int16_t to, std::int
   TRunRequest request =
       MakeRunRequest(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from, to, kind);
   request.Output.Dir = RunSettings.OutputDir.toStdString();
+  request.Arithmetic = RunSettings.Arithmetic;
   request.Threads = 0;  // every core, for Render From..To
   return request;
 }

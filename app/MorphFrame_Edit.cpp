@@ -21,6 +21,7 @@ void TMorphFrame::BindEditing() {
   CommandResponses[CM_EDITUNDO] = [this] { CmEditUndo(); };
   CommandResponses[CM_EDITREDO] = [this] { CmEditRedo(); };
   connect(&Session_, &TProjectSession::Changed, this, &TMorphFrame::UpdateProjectState);
+  BindAutoMesh();
   UpdateProjectState();
 }
 

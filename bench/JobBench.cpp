@@ -4,7 +4,9 @@
 //
 //   job_bench [--threads N] [--quick]
 //
-// N defaults to every core; --quick runs the 640 × 480 jobs only.
+// N defaults to every core; --quick runs the 640 × 480 jobs only. The grid
+// draws in the precise arithmetic (the default); a second table puts the
+// two arithmetics side by side on the same jobs.
 #include <time.h>
 #include <unistd.h>
 
@@ -81,12 +83,14 @@ struct Config {
   int Bits;
   bool Background;
   std::int16_t Kind;
+  TArithmetic Arithmetic = TArithmetic::Precise;
 };
 
 double RunJob(const Config& c, int threads, bool files, int frames, const TDib& start, const TDib& final,
               const TDib& background, TMorphMesh& mesh, const std::filesystem::path& dir, double& cpu, int& drawing) {
   TRunRequest request = MakeRunRequest(&start, &final, c.Background ? &background : nullptr, mesh, 0,
                                        static_cast<std::int16_t>(frames - 1), c.Kind);
+  request.Arithmetic = c.Arithmetic;
   request.Threads = threads;
   request.Output.Dir = dir.string();
   request.Output.Files = files;
@@ -160,19 +164,57 @@ int main(int argc, char** argv) {
     std::printf("| %dx%d | floors | | | | | memcpy %.3f ms | | | memcpy + write %.3f ms | | |\n", w, h,
                 floors.Memcpy * 1e3, floors.MemcpyWrite * 1e3);
   }
+  // The two arithmetics on the same jobs, measured in turns so that the
+  // shared machine's drift falls on both alike (the grid above is precise).
+  {
+    const std::int16_t w = quick ? 640 : 1920, h = quick ? 480 : 1080;
+    const int frames = quick ? 30 : 10;
+    auto start = Source(w, h, 24, 1), final = Source(w, h, 24, 2);
+    std::printf(
+        "\n| size | kind | files | threads (drawing) | precise frames/s | original frames/s | precise × original "
+        "| precise CPU ms per frame | original CPU ms per frame |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    for (std::int16_t kind : {MODE_MORPH, MODE_WARP})
+      for (bool files : {false, true})
+        for (int threads : {1, cores}) {
+          double best[2] = {1e30, 1e30}, leastCpu[2] = {1e30, 1e30};
+          int drawing = 0;
+          for (int round = 0; round < 5; ++round)
+            for (int a = 0; a < 2; ++a) {
+              const Config c{w, h, 24, false, kind, a == 0 ? TArithmetic::Precise : TArithmetic::Original};
+              double cpu = 0;
+              best[a] = std::min(best[a],
+                                 RunJob(c, threads, files, frames, *start, *final, *start, *mesh, dir, cpu, drawing));
+              leastCpu[a] = std::min(leastCpu[a], cpu);
+            }
+          std::printf("| %dx%d | %s | %s | %d (%d) | %.1f | %.1f | %.2f | %.2f | %.2f |\n", w, h,
+                      kind == MODE_MORPH ? "morph" : "warp", files ? "written" : "none", threads, drawing, 1 / best[0],
+                      1 / best[1], best[1] / best[0], leastCpu[0] * 1e3, leastCpu[1] * 1e3);
+          std::fflush(stdout);
+          if (cores == 1) break;
+        }
+  }
   // The kernel on each instruction set this processor has (SCALAR: the
-  // plain kernel), one thread, drawing only.
+  // plain kernel), one thread, drawing only, in each arithmetic.
   if (!quick) {
     const Config c{1920, 1080, 24, false, MODE_MORPH};
     auto start = Source(c.W, c.H, 24, 1), final = Source(c.W, c.H, 24, 2);
-    std::printf("\n| 1920x1080, 24-bit, morph, no background, no files, 1 thread | frames/s | ns per pixel |\n");
-    std::printf("|---|---|---|\n");
+    std::printf(
+        "\n| 1920x1080, 24-bit, morph, no background, no files, 1 thread | precise frames/s | ns per pixel "
+        "| original frames/s | ns per pixel |\n");
+    std::printf("|---|---|---|---|---|\n");
     for (std::int64_t target : SpanKernelTargets()) {
       UseSpanKernelTarget(target);
-      double cpu = 0;
-      int drawing = 0;
-      const double s = RunJob(c, 1, false, 10, *start, *final, *start, *mesh, dir, cpu, drawing);
-      std::printf("| %s | %.1f | %.2f |\n", SpanKernelTargetName(target).c_str(), 1 / s, s / (c.W * c.H) * 1e9);
+      double s[2];
+      for (int a = 0; a < 2; ++a) {
+        Config ca = c;
+        ca.Arithmetic = a == 0 ? TArithmetic::Precise : TArithmetic::Original;
+        double cpu = 0;
+        int drawing = 0;
+        s[a] = RunJob(ca, 1, false, 10, *start, *final, *start, *mesh, dir, cpu, drawing);
+      }
+      std::printf("| %s | %.1f | %.2f | %.1f | %.2f |\n", SpanKernelTargetName(target).c_str(), 1 / s[0],
+                  s[0] / (c.W * c.H) * 1e9, 1 / s[1], s[1] / (c.W * c.H) * 1e9);
     }
     UseSpanKernelTarget(0);
   }

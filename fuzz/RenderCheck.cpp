@@ -1,8 +1,9 @@
 // One description of pictures (every depth, 1 to 300 pixels a side), an
 // output size, a project (1 to 42 frames, any positions, a few dozen
 // triangles), a kind and a short range of frames, rendered by the batch
-// renderer in one band and in several and by the tick-driven generator: the
-// three must write the same frames and leave the same Result picture.
+// renderer in one band and in several and by the tick-driven generator, in
+// each arithmetic: the three must write the same frames and leave the same
+// Result picture.
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -77,6 +78,57 @@ std::string OutputDir(const char* name) {
   return dir;
 }
 
+// The batch renderer in one band and in several, and the generator, on one
+// run: the same frames and the same Result picture, or what differs.
+std::string CheckRuns(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh, std::int16_t from,
+                      std::int16_t to, std::int16_t kind, TArithmetic arithmetic, std::int16_t outW,
+                      std::int16_t outH) {
+  const int count = to - from + 1;
+  // The batch renderer, in one band and in several on threads of their own.
+  const std::string dirs[3] = {OutputDir("one-band"), OutputDir("bands"), OutputDir("generator")};
+  TDib24 results[2] = {TDib24(outW, outH), TDib24(outW, outH)};
+  for (int k = 0; k < 2; ++k) {
+    TRunRequest request = MakeRunRequest(start, final, background, mesh, from, to, kind);
+    request.Arithmetic = arithmetic;
+    // Three drawing threads besides the writer's, however small the frame.
+    request.Threads = k == 0 ? 1 : 4;
+    request.Output.Dir = dirs[k];
+    TBatchHooks hooks;
+    hooks.PixelsPerThread = 1;
+    const TBatchResult r = RenderFrames(request, results[k], hooks);
+    if (!r.Started || r.FramesWritten != count || r.FramesFailed != 0)
+      return "the batch renderer did not write every frame";
+  }
+
+  // The generator, one step per tick.
+  test::QuietHost host(outW, outH);
+  TFrameGenerator generator(host);
+  TRunRequest request = MakeRunRequest(start, final, background, mesh, from, to, kind);
+  request.Arithmetic = arithmetic;
+  request.Output.Dir = dirs[2];
+  if (!generator.StartGenerating(request)) return "the generator refused a run the batch renderer made";
+  const long limit = static_cast<long>(count) * (mesh.TriangleCount() + 1);
+  long ticks = 0;
+  while (generator.Running() && ticks <= limit) {
+    generator.WMTimer();
+    ++ticks;
+  }
+  if (generator.Running() || ticks != limit) return "the generator took the wrong number of ticks";
+  if (host.Generating != 0) return "the generator left Generating raised";
+
+  const std::string want = PixelBytes(host.Result);
+  if (PixelBytes(results[0]) != want) return "one band differs from the generator";
+  if (PixelBytes(results[1]) != want) return "several bands differ from the generator";
+  const std::size_t fileSize = 18 + 3 * static_cast<std::size_t>(outW) * outH;
+  for (std::int16_t f = from; f <= to; ++f) {
+    const std::string frame = ReadAll(FrameFileName(f, dirs[2]));
+    if (frame.size() != fileSize) return "frame " + std::to_string(f) + " has the wrong size";
+    if (ReadAll(FrameFileName(f, dirs[0])) != frame) return "frame " + std::to_string(f) + " differs in one band";
+    if (ReadAll(FrameFileName(f, dirs[1])) != frame) return "frame " + std::to_string(f) + " differs in several bands";
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string CheckRender(const std::uint8_t* data, std::size_t size) {
@@ -121,47 +173,11 @@ std::string CheckRender(const std::uint8_t* data, std::size_t size) {
   }
   const auto from = static_cast<std::int16_t>(in.Range(0, frames - 1));
   const auto to = static_cast<std::int16_t>(std::min(frames - 1, from + in.Range(0, MaxRenderedFrames - 1)));
-  const int count = to - from + 1;
 
-  // The batch renderer, in one band and in several on threads of their own.
-  const std::string dirs[3] = {OutputDir("one-band"), OutputDir("bands"), OutputDir("generator")};
-  TDib24 results[2] = {TDib24(outW, outH), TDib24(outW, outH)};
-  for (int k = 0; k < 2; ++k) {
-    TRunRequest request = MakeRunRequest(start.get(), final.get(), background.get(), *mesh, from, to, kind);
-    // Three drawing threads besides the writer's, however small the frame.
-    request.Threads = k == 0 ? 1 : 4;
-    request.Output.Dir = dirs[k];
-    TBatchHooks hooks;
-    hooks.PixelsPerThread = 1;
-    const TBatchResult r = RenderFrames(request, results[k], hooks);
-    if (!r.Started || r.FramesWritten != count || r.FramesFailed != 0)
-      return "the batch renderer did not write every frame";
-  }
-
-  // The generator, one step per tick.
-  test::QuietHost host(outW, outH);
-  TFrameGenerator generator(host);
-  TRunRequest request = MakeRunRequest(start.get(), final.get(), background.get(), *mesh, from, to, kind);
-  request.Output.Dir = dirs[2];
-  if (!generator.StartGenerating(request)) return "the generator refused a run the batch renderer made";
-  const long limit = static_cast<long>(count) * (mesh->TriangleCount() + 1);
-  long ticks = 0;
-  while (generator.Running() && ticks <= limit) {
-    generator.WMTimer();
-    ++ticks;
-  }
-  if (generator.Running() || ticks != limit) return "the generator took the wrong number of ticks";
-  if (host.Generating != 0) return "the generator left Generating raised";
-
-  const std::string want = PixelBytes(host.Result);
-  if (PixelBytes(results[0]) != want) return "one band differs from the generator";
-  if (PixelBytes(results[1]) != want) return "several bands differ from the generator";
-  const std::size_t fileSize = 18 + 3 * static_cast<std::size_t>(outW) * outH;
-  for (std::int16_t f = from; f <= to; ++f) {
-    const std::string frame = ReadAll(FrameFileName(f, dirs[2]));
-    if (frame.size() != fileSize) return "frame " + std::to_string(f) + " has the wrong size";
-    if (ReadAll(FrameFileName(f, dirs[0])) != frame) return "frame " + std::to_string(f) + " differs in one band";
-    if (ReadAll(FrameFileName(f, dirs[1])) != frame) return "frame " + std::to_string(f) + " differs in several bands";
+  for (TArithmetic arithmetic : {TArithmetic::Precise, TArithmetic::Original}) {
+    const std::string wrong =
+        CheckRuns(start.get(), final.get(), background.get(), *mesh, from, to, kind, arithmetic, outW, outH);
+    if (!wrong.empty()) return wrong + " (" + std::string(ArithmeticName(arithmetic)) + " arithmetic)";
   }
   return "";
 }

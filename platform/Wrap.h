@@ -31,6 +31,10 @@ constexpr std::int32_t Mul32(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
+constexpr std::int64_t Add64(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+
 constexpr std::int16_t Add16(std::int16_t a, std::int16_t b) { return Wrap16(std::int32_t{a} + b); }
 constexpr std::int16_t Sub16(std::int16_t a, std::int16_t b) { return Wrap16(std::int32_t{a} - b); }
 

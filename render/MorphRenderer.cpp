@@ -8,6 +8,7 @@
 #include "platform/LineDDA.h"
 #include "platform/Units.h"
 #include "platform/Wrap.h"
+#include "render/PreciseMap.h"
 
 namespace quelvane {
 namespace {
@@ -64,6 +65,13 @@ void RowStart(const TCoefficients& c, int y, int first, std::int32_t& u, std::in
 
 TSourceSteps Steps(const TSourceWalk& w) { return {w.Xs, w.Ys, w.StepX, w.StepY}; }
 
+TRgb Mix(TRgb s, const TRgb& f, const TCoefficients& c) {
+  s.Blue = static_cast<std::uint8_t>((s.Blue * c.W0 + f.Blue * c.W1) >> FIXED_SHIFT);
+  s.Green = static_cast<std::uint8_t>((s.Green * c.W0 + f.Green * c.W1) >> FIXED_SHIFT);
+  s.Red = static_cast<std::uint8_t>((s.Red * c.W0 + f.Red * c.W1) >> FIXED_SHIFT);
+  return s;
+}
+
 // Pictures of other classes: every pixel through the virtual accessors.
 template <bool Morph>
 void DrawRowsVirtual(const TMorphRenderer& r, const TCoefficients& c, TDib& output, int rowBegin, int rowEnd) {
@@ -85,14 +93,77 @@ void DrawRowsVirtual(const TMorphRenderer& r, const TCoefficients& c, TDib& outp
       TRgb out = readStart(column, row);
       if constexpr (Morph) {
         fromFinal.Cell(column, row);
-        const TRgb f = readFinal(column, row);
-        out.Blue = static_cast<std::uint8_t>((out.Blue * c.W0 + f.Blue * c.W1) >> FIXED_SHIFT);
-        out.Green = static_cast<std::uint8_t>((out.Green * c.W0 + f.Green * c.W1) >> FIXED_SHIFT);
-        out.Red = static_cast<std::uint8_t>((out.Red * c.W0 + f.Red * c.W1) >> FIXED_SHIFT);
+        out = Mix(out, readFinal(column, row), c);
         fromFinal.Next();
       }
       write(static_cast<std::int16_t>(x), outRow, out);
       fromStart.Next();
+    }
+  }
+}
+
+// The four precise axes of a triangle: the Start and Final pictures' columns
+// and rows; the Final ones are set only for a morph.
+struct TPreciseAxes {
+  TPreciseAxis StartX, StartY, FinalX, FinalY;
+  bool Morph;
+
+  void StartRow(int y) {
+    StartX.StartRow(y);
+    StartY.StartRow(y);
+    if (Morph) {
+      FinalX.StartRow(y);
+      FinalY.StartRow(y);
+    }
+  }
+  void NextRow() {
+    StartX.NextRow();
+    StartY.NextRow();
+    if (Morph) {
+      FinalX.NextRow();
+      FinalY.NextRow();
+    }
+  }
+  // Whether the kernels, stepping in 64 bits, meet the true positions
+  // everywhere in columns 0 … lastColumn of the current row and the rows − 1
+  // below it.
+  bool FitOver(int lastColumn, int rows) const {
+    return StartX.Fits64Over(lastColumn, rows) && StartY.Fits64Over(lastColumn, rows) &&
+           (!Morph || (FinalX.Fits64Over(lastColumn, rows) && FinalY.Fits64Over(lastColumn, rows)));
+  }
+  // The same for columns first … last of the current row alone.
+  bool Fit(int first, int last) const {
+    auto fits = [&](const TPreciseAxis& a) { return Fits64(a.Step) && Fits64(a.At(first)) && Fits64(a.At(last)); };
+    return fits(StartX) && fits(StartY) && (!Morph || (fits(FinalX) && fits(FinalY)));
+  }
+};
+
+// One pixel's source cells, from positions of any size.
+void PreciseCells(const TPreciseAxis& x, const TPreciseAxis& y, const TTriangleMap& m, int column,
+                  std::int16_t& cellColumn, std::int16_t& cellRow) {
+  PreciseSourceCell(ClampPosition(x.At(column), m.Width), ClampPosition(y.At(column), m.Height), m.Width, m.Height,
+                    cellColumn, cellRow);
+}
+
+template <bool Morph>
+void DrawRowsVirtualPrecise(const TMorphRenderer& r, TPreciseAxes& axes, const TCoefficients& c, TDib& output,
+                            int rowBegin, int rowEnd) {
+  const TReadVirtual readStart{r.StartMap.Picture}, readFinal{r.FinalMap.Picture};
+  const TWriteVirtual write{&output};
+  const std::int16_t h = r.OutputMap.Height;
+  for (int y = rowBegin; y < rowEnd; ++y, axes.NextRow()) {
+    const std::int16_t maxX = r.Spans->MaxX[y];
+    if (maxX < 0) continue;
+    const auto outRow = static_cast<std::int16_t>(h - 1 - y);
+    for (int x = r.Spans->MinX[y]; x < maxX; ++x) {
+      std::int16_t column, row;
+      PreciseCells(axes.StartX, axes.StartY, r.StartMap, x, column, row);
+      TRgb out = readStart(column, row);
+      if constexpr (Morph) {
+        PreciseCells(axes.FinalX, axes.FinalY, r.FinalMap, x, column, row);
+        out = Mix(out, readFinal(column, row), c);
+      }
+      write(static_cast<std::int16_t>(x), outRow, out);
     }
   }
 }
@@ -107,10 +178,11 @@ float AreaOf(const TTriangleMap& m) {
 }  // namespace
 
 bool TMorphRenderer::Begin(const TRunRequest& request, TDib& output) {
-  return Begin(*request.Start, *request.Final, output, *request.Mesh, request.Kind);
+  return Begin(*request.Start, *request.Final, output, *request.Mesh, request.Kind, request.Arithmetic);
 }
 
-bool TMorphRenderer::Begin(const TDib& start, const TDib& final, TDib& output, TMorphMesh& mesh, std::int16_t kind) {
+bool TMorphRenderer::Begin(const TDib& start, const TDib& final, TDib& output, TMorphMesh& mesh, std::int16_t kind,
+                           TArithmetic arithmetic) {
   End();
   if (start.IsEmpty() || final.IsEmpty() || output.IsEmpty()) return false;
   StartMap.Bind(start);
@@ -119,6 +191,7 @@ bool TMorphRenderer::Begin(const TDib& start, const TDib& final, TDib& output, T
   Output = &output;
   Mesh = &mesh;
   Kind = kind;
+  Arithmetic = arithmetic;
   Spans.reset(new (std::nothrow) TSpanTable(OutputMap.Width, OutputMap.Height));
   Rows.reset(new (std::nothrow) TSpanRow[static_cast<std::size_t>(OutputMap.Height)]);
   if (!Spans || !Rows || !Spans->Allocated() || !StartPalette.Make(start) || !FinalPalette.Make(final)) {
@@ -158,7 +231,9 @@ bool TMorphRenderer::TraceTriangle(std::int16_t frame, const TTriangle& triangle
   Spans->AddLine(ax, ay, bx, by, rowBegin, rowEnd);
   Spans->AddLine(bx, by, cx, cy, rowBegin, rowEnd);
   Spans->AddLine(cx, cy, ax, ay, rowBegin, rowEnd);
-  return AreaOf(OutputMap) != 0.0f;
+  // A triangle without area has no affine map. The original arithmetic
+  // takes the area from the 16-bit edges; the precise one from the true ones.
+  return Arithmetic == TArithmetic::Original ? AreaOf(OutputMap) != 0.0f : ExactArea(OutputMap) != 0;
 }
 
 void TMorphRenderer::RenderTriangle(std::int16_t frame, const TTriangle& triangle, int rowBegin, int rowEnd) {
@@ -169,14 +244,25 @@ void TMorphRenderer::DrawTraced(std::int16_t frame, const TTriangle& triangle, i
   const std::int16_t last = static_cast<std::int16_t>(Mesh->FrameCount() - 1);
   StartMap.SetTriangle(triangle, 0);
   FinalMap.SetTriangle(triangle, last);
-  const std::int16_t h = OutputMap.Height;
-
   // A one-frame project is its own Start and Final frame.
   const std::int32_t t = last == 0 ? 0 : Div32(Mul32(frame, FIXED_ONE), last);
-  TCoefficients k{};
-  k.W1 = t;
-  k.W0 = Sub32(FIXED_ONE, t);
+  TSpan span;
+  span.Start = StartSource;
+  span.Final = FinalSource;
+  span.Arithmetic = Arithmetic;
+  span.Morph = Kind == MODE_MORPH;
+  span.W1 = t;
+  span.W0 = Sub32(FIXED_ONE, t);
+  const bool drawn =
+      Arithmetic == TArithmetic::Original ? DrawOriginal(span, rowBegin, rowEnd) : DrawPrecise(span, rowBegin, rowEnd);
+  // The kernels write the bits directly; the pictures' own calls mark them.
+  if (drawn && MarksBitsChanged) Output->BitsChanged = 1;
+}
 
+bool TMorphRenderer::DrawOriginal(TSpan& span, int rowBegin, int rowEnd) {
+  TCoefficients k{};
+  k.W0 = span.W0;
+  k.W1 = span.W1;
   const std::int32_t a = OutputMap.EdgeBX, b = OutputMap.EdgeBY;
   const std::int32_t c = OutputMap.EdgeCX, d = OutputMap.EdgeCY;
   const std::int32_t e = OutputMap.OriginX, f = OutputMap.OriginY;
@@ -191,19 +277,14 @@ void TMorphRenderer::DrawTraced(std::int16_t frame, const TTriangle& triangle, i
   k.K6 = Trunc32(static_cast<long double>(d) * sx / ldf);
 
   if (!Direct) {
-    if (Kind == MODE_MORPH) {
+    if (span.Morph) {
       DrawRowsVirtual<true>(*this, k, *Output, rowBegin, rowEnd);
     } else {
       DrawRowsVirtual<false>(*this, k, *Output, rowBegin, rowEnd);
     }
-    return;
+    return false;
   }
-  TSpan span;
-  span.Start = StartSource;
-  span.Final = FinalSource;
-  span.Morph = Kind == MODE_MORPH;
-  span.W0 = k.W0;
-  span.W1 = k.W1;
+  const std::int16_t h = OutputMap.Height;
   const std::int16_t* minX = Spans->MinX.get();
   const std::int16_t* maxX = Spans->MaxX.get();
   TSpanRow* rows = Rows.get();
@@ -223,9 +304,86 @@ void TMorphRenderer::DrawTraced(std::int16_t frame, const TTriangle& triangle, i
         fromStart.Xs,   fromStart.Ys, fromFinal.Xs, fromFinal.Ys, Output->Row(h - 1 - y) + 3 * std::ptrdiff_t{first},
         maxX[y] - first};
   }
-  if (count == 0) return;
-  (UseVectorKernel ? FastSpanKernel() : DrawSpansPlain)(span, rows, count);
-  if (MarksBitsChanged) Output->BitsChanged = 1;
+  if (count > 0) Kernel()(span, rows, count);
+  return count > 0;
 }
+
+bool TMorphRenderer::DrawPrecise(TSpan& span, int rowBegin, int rowEnd) {
+  TPreciseAxes axes;
+  axes.Morph = span.Morph;
+  axes.StartX.Set(OutputMap, StartMap, false);
+  axes.StartY.Set(OutputMap, StartMap, true);
+  if (axes.Morph) {
+    axes.FinalX.Set(OutputMap, FinalMap, false);
+    axes.FinalY.Set(OutputMap, FinalMap, true);
+  }
+  axes.StartRow(rowBegin);
+  if (!Direct) {
+    TCoefficients k{};
+    k.W0 = span.W0;
+    k.W1 = span.W1;
+    if (span.Morph) {
+      DrawRowsVirtualPrecise<true>(*this, axes, k, *Output, rowBegin, rowEnd);
+    } else {
+      DrawRowsVirtualPrecise<false>(*this, axes, k, *Output, rowBegin, rowEnd);
+    }
+    return false;
+  }
+  auto step = [](const TPreciseAxis& a) { return Fits64(a.Step) ? static_cast<std::int64_t>(a.Step) : 0; };
+  span.FromStart = {0, 0, step(axes.StartX), step(axes.StartY)};
+  span.FromFinal = {0, 0, step(axes.FinalX), step(axes.FinalY)};
+  const TSpanKernel kernel = Kernel();
+  const std::int16_t h = OutputMap.Height;
+  const std::int16_t* minX = Spans->MinX.get();
+  const std::int16_t* maxX = Spans->MaxX.get();
+  TSpanRow* rows = Rows.get();
+  int count = 0;
+  if (axes.FitOver(OutputMap.Width - 1, rowEnd - rowBegin)) {
+    // Every row in 64 bits (almost every triangle).
+    for (int y = rowBegin; y < rowEnd; ++y, axes.NextRow()) {
+      if (maxX[y] < 0) continue;
+      const int first = minX[y];
+      rows[count++] = {axes.StartX.At64(first),
+                       axes.StartY.At64(first),
+                       axes.Morph ? axes.FinalX.At64(first) : 0,
+                       axes.Morph ? axes.FinalY.At64(first) : 0,
+                       Output->Row(h - 1 - y) + 3 * std::ptrdiff_t{first},
+                       maxX[y] - first};
+    }
+    if (count > 0) kernel(span, rows, count);
+    return count > 0;
+  }
+  bool drawn = false;
+  for (int y = rowBegin; y < rowEnd; ++y, axes.NextRow()) {
+    if (maxX[y] < 0) continue;
+    const int first = minX[y], end = maxX[y];
+    std::uint8_t* out = Output->Row(h - 1 - y) + 3 * std::ptrdiff_t{first};
+    if (axes.Fit(first, end - 1)) {
+      rows[count++] = {static_cast<std::int64_t>(axes.StartX.At(first)),
+                       static_cast<std::int64_t>(axes.StartY.At(first)),
+                       axes.Morph ? static_cast<std::int64_t>(axes.FinalX.At(first)) : 0,
+                       axes.Morph ? static_cast<std::int64_t>(axes.FinalY.At(first)) : 0,
+                       out,
+                       end - first};
+      continue;
+    }
+    // Positions past 64 bits (slivers, pixels far from the triangle): each
+    // pixel alone, its positions clamped to the picture's edge.
+    for (int x = first; x < end; ++x, out += 3) {
+      const TSpanRow pixel{ClampPosition(axes.StartX.At(x), StartMap.Width),
+                           ClampPosition(axes.StartY.At(x), StartMap.Height),
+                           axes.Morph ? ClampPosition(axes.FinalX.At(x), FinalMap.Width) : 0,
+                           axes.Morph ? ClampPosition(axes.FinalY.At(x), FinalMap.Height) : 0,
+                           out,
+                           1};
+      kernel(span, &pixel, 1);
+      drawn = true;
+    }
+  }
+  if (count > 0) kernel(span, rows, count);
+  return drawn || count > 0;
+}
+
+TSpanKernel TMorphRenderer::Kernel() const { return UseVectorKernel ? FastSpanKernel() : DrawSpansPlain; }
 
 }  // namespace quelvane

@@ -10,6 +10,7 @@
 
 #include "image/Dib.h"
 #include "project/MorphMesh.h"
+#include "render/Arithmetic.h"
 #include "render/Modes.h"
 #include "render/RunRequest.h"
 #include "render/SpanKernel.h"
@@ -22,9 +23,10 @@ class TMorphRenderer {
  public:
   // Binds the pictures and makes the per-run tables; false (and nothing
   // kept) when memory runs out.
-  bool Begin(const TDib& start, const TDib& final, TDib& output, TMorphMesh& mesh, std::int16_t kind);
-  // The same for a run's request (its Start, Final, Mesh and Kind), which
-  // Startable has passed.
+  bool Begin(const TDib& start, const TDib& final, TDib& output, TMorphMesh& mesh, std::int16_t kind,
+             TArithmetic arithmetic = TArithmetic::Precise);
+  // The same for a run's request (its Start, Final, Mesh, Kind and
+  // Arithmetic), which Startable has passed.
   bool Begin(const TRunRequest& request, TDib& output);
   void End();
   bool Ready() const { return Spans != nullptr; }
@@ -48,6 +50,7 @@ class TMorphRenderer {
   TTriangleMap OutputMap;
   std::unique_ptr<TSpanTable> Spans;
   std::int16_t Kind = MODE_MORPH;
+  TArithmetic Arithmetic = TArithmetic::Precise;
   TMorphMesh* Mesh = nullptr;
   // Whether drawing raises the Result picture's BitsChanged; renderers that
   // share one picture across threads leave that to their owner.
@@ -57,6 +60,12 @@ class TMorphRenderer {
   bool UseVectorKernel = true;
 
  private:
+  // The rows of DrawTraced in each arithmetic; span holds the pictures and
+  // weights. True when the kernels drew any pixel.
+  bool DrawOriginal(TSpan& span, int rowBegin, int rowEnd);
+  bool DrawPrecise(TSpan& span, int rowBegin, int rowEnd);
+  TSpanKernel Kernel() const;
+
   TDib* Output = nullptr;
   // Set when the Start, Final and Result pictures are all of the standard
   // classes, whose pixels the span kernels read and write directly.

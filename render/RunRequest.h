@@ -11,6 +11,7 @@
 #include "image/PictureFile.h"
 #include "platform/FolderLock.h"
 #include "project/MorphMesh.h"
+#include "render/Arithmetic.h"
 #include "render/Modes.h"
 
 namespace quelvane {
@@ -34,7 +35,8 @@ struct TRunRequest {
   TMorphMesh* Mesh = nullptr;
   std::int16_t From = 0;  // 0-based, both included: 0 ≤ From ≤ To ≤ N − 1
   std::int16_t To = 0;
-  std::int16_t Kind = MODE_MORPH;  // or MODE_WARP
+  std::int16_t Kind = MODE_MORPH;                 // or MODE_WARP
+  TArithmetic Arithmetic = TArithmetic::Precise;  // how pixels are mapped into the pictures
   TFrameOutput Output;
   int Threads = 0;  // for the runs drawn at once; 0: every core (RunThreads)
 };

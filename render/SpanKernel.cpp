@@ -28,43 +28,69 @@ std::uint32_t ReadCell(const TSpanSource& s, std::int16_t column, std::int16_t r
   }
 }
 
-template <int StartBits, int FinalBits, bool Morph>
+// A source's position stepping along a span, in either arithmetic.
+template <TArithmetic Arithmetic>
+struct TPlainWalk {
+  std::int64_t Xs, Ys, StepX, StepY;
+  void Cell(const TSpanSource& s, std::int16_t& column, std::int16_t& row) const {
+    if constexpr (Arithmetic == TArithmetic::Original) {
+      SourceCell(static_cast<std::int32_t>(Xs), static_cast<std::int32_t>(Ys), s.Width, s.Height, column, row);
+    } else {
+      PreciseSourceCell(Xs, Ys, s.Width, s.Height, column, row);
+    }
+  }
+  void Next() {
+    if constexpr (Arithmetic == TArithmetic::Original) {
+      Xs = Add32(static_cast<std::int32_t>(Xs), static_cast<std::int32_t>(StepX));
+      Ys = Add32(static_cast<std::int32_t>(Ys), static_cast<std::int32_t>(StepY));
+    } else {
+      Xs = Add64(Xs, StepX);
+      Ys = Add64(Ys, StepY);
+    }
+  }
+};
+
+template <TArithmetic Arithmetic, int StartBits, int FinalBits, bool Morph>
 void Plain(const TSpan& common, const TSpanRow& row) {
   // A copy: the pixel stores could alias any member.
   const TSpan span = common;
-  std::int32_t sx = row.StartXs, sy = row.StartYs;
-  std::int32_t fx = row.FinalXs, fy = row.FinalYs;
+  TPlainWalk<Arithmetic> s{row.StartXs, row.StartYs, span.FromStart.StepX, span.FromStart.StepY};
+  TPlainWalk<Arithmetic> f{row.FinalXs, row.FinalYs, span.FromFinal.StepX, span.FromFinal.StepY};
   std::uint8_t* out = row.Out;
   const int count = row.Count;
   for (int i = 0; i < count; ++i) {
     std::int16_t column, line;
-    SourceCell(sx, sy, span.Start.Width, span.Start.Height, column, line);
+    s.Cell(span.Start, column, line);
     std::uint32_t c = ReadCell<StartBits>(span.Start, column, line);
     if constexpr (Morph) {
-      SourceCell(fx, fy, span.Final.Width, span.Final.Height, column, line);
-      const std::uint32_t f = ReadCell<FinalBits>(span.Final, column, line);
+      f.Cell(span.Final, column, line);
+      const std::uint32_t fc = ReadCell<FinalBits>(span.Final, column, line);
       std::uint32_t mixed = 0;
       for (int shift = 0; shift < 24; shift += 8) {
         const std::int32_t s8 = static_cast<std::int32_t>((c >> shift) & 0xFF);
-        const std::int32_t f8 = static_cast<std::int32_t>((f >> shift) & 0xFF);
+        const std::int32_t f8 = static_cast<std::int32_t>((fc >> shift) & 0xFF);
         mixed |= static_cast<std::uint32_t>(((s8 * span.W0 + f8 * span.W1) >> FIXED_SHIFT) & 0xFF) << shift;
       }
       c = mixed;
-      fx = Add32(fx, span.FromFinal.StepX);
-      fy = Add32(fy, span.FromFinal.StepY);
+      f.Next();
     }
     out[0] = static_cast<std::uint8_t>(c);
     out[1] = static_cast<std::uint8_t>(c >> 8);
     out[2] = static_cast<std::uint8_t>(c >> 16);
     out += 3;
-    sx = Add32(sx, span.FromStart.StepX);
-    sy = Add32(sy, span.FromStart.StepY);
+    s.Next();
   }
 }
 
 template <int StartBits, int FinalBits, bool Morph>
 void PlainRows(const TSpan& span, const TSpanRow* rows, int n) {
-  for (int r = 0; r < n; ++r) Plain<StartBits, FinalBits, Morph>(span, rows[r]);
+  for (int r = 0; r < n; ++r) {
+    if (span.Arithmetic == TArithmetic::Original) {
+      Plain<TArithmetic::Original, StartBits, FinalBits, Morph>(span, rows[r]);
+    } else {
+      Plain<TArithmetic::Precise, StartBits, FinalBits, Morph>(span, rows[r]);
+    }
+  }
 }
 
 template <int StartBits, bool Morph>

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "image/Dib.h"
+#include "render/Arithmetic.h"
 
 namespace quelvane {
 
@@ -39,30 +40,43 @@ class TSpanPalette {
 bool DescribeSource(const TDib& dib, const TSpanPalette& palette, TSpanSource& out);
 
 // The source cell of position (xs, ys) (mesh units × 65536) in a picture
-// of width × height: ((xs >> 14) × width) >> 16 and likewise for the row,
-// each kept to 16 bits, the row flipped to storage order, both clamped into
-// the picture.
+// of width × height, in the original arithmetic: ((xs >> 14) × width) >> 16
+// and likewise for the row, each kept to 16 bits, the row flipped to storage
+// order, both clamped into the picture.
 void SourceCell(std::int32_t xs, std::int32_t ys, std::int16_t width, std::int16_t height, std::int16_t& column,
                 std::int16_t& row);
 
-// One source's position along the span, mesh units × 65536: pixel i of the
-// span reads the cell of (Xs + i·StepX, Ys + i·StepY), in wrapping 32 bits.
+// The source cell of position (xs, ys) (source pixels × 2^32, rows counted
+// from the top) in the precise arithmetic: the whole parts, clamped into the
+// picture, the row flipped to storage order.
+inline void PreciseSourceCell(std::int64_t xs, std::int64_t ys, std::int16_t width, std::int16_t height,
+                              std::int16_t& column, std::int16_t& row) {
+  const std::int64_t x = xs >> 32, top = ys >> 32;
+  column = static_cast<std::int16_t>(x < 0 ? 0 : x > width - 1 ? width - 1 : x);
+  row = static_cast<std::int16_t>(height - 1 - (top < 0 ? 0 : top > height - 1 ? height - 1 : top));
+}
+
+// One source's position along the span: pixel i of the span reads the cell
+// of (Xs + i·StepX, Ys + i·StepY). Original arithmetic: mesh units × 65536
+// in the low 32 bits, stepped in wrapping 32 bits; precise: source pixels ×
+// 2^32, stepped in wrapping 64 bits.
 struct TSourceSteps {
-  std::int32_t Xs = 0, Ys = 0, StepX = 0, StepY = 0;
+  std::int64_t Xs = 0, Ys = 0, StepX = 0, StepY = 0;
 };
 
 struct TSpan {
   TSpanSource Start, Final;
   TSourceSteps FromStart, FromFinal;
-  bool Morph = true;                // false: the Start colour alone (warp); Final is not read
-  std::int32_t W0 = 65536, W1 = 0;  // weights of the Start and Final colours, W0 + W1 = 65536
-  std::uint8_t* Out = nullptr;      // the span's first pixel, 3 bytes per pixel
+  TArithmetic Arithmetic = TArithmetic::Precise;  // what the positions mean
+  bool Morph = true;                              // false: the Start colour alone (warp); Final is not read
+  std::int32_t W0 = 65536, W1 = 0;                // weights of the Start and Final colours, W0 + W1 = 65536
+  std::uint8_t* Out = nullptr;                    // the span's first pixel, 3 bytes per pixel
   int Count = 0;
 };
 
 // Where one of several spans of a triangle starts; they share the rest.
 struct TSpanRow {
-  std::int32_t StartXs = 0, StartYs = 0, FinalXs = 0, FinalYs = 0;
+  std::int64_t StartXs = 0, StartYs = 0, FinalXs = 0, FinalYs = 0;
   std::uint8_t* Out = nullptr;
   int Count = 0;
 };

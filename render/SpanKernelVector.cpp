@@ -1,7 +1,8 @@
 // The span kernel several pixels at a time, built once for every instruction
 // set Highway knows; the best one this processor has is picked when the
-// program runs. Every step is the plain kernel's 32-bit integer arithmetic,
-// so the bytes are the same.
+// program runs. Every step is the plain kernel's integer arithmetic (32-bit
+// positions in the original arithmetic, 64-bit ones held as two 32-bit halves
+// in the precise one), so the bytes are the same.
 #include <cstring>
 
 #include "platform/Units.h"
@@ -32,9 +33,10 @@ using V16 = hn::Vec<D16>;
 // What a source needs in every vector, set up once per call.
 struct TSourceLanes {
   VI Width, Height;
-  VI RowBase;     // (Height − 1) << 16 | 0xFFFF: the row flip from one difference
-  V16 Low, High;  // clamp bounds as (column, row) pairs
-  V16 Scale;      // (bytes per cell, row bytes) pairs, when the row bytes fit in 16 bits
+  VI LastColumn, LastRow;  // Width − 1, Height − 1
+  VI RowBase;              // (Height − 1) << 16 | 0xFFFF: the row flip from one difference
+  V16 Low, High;           // clamp bounds as (column, row) pairs
+  V16 Scale;               // (bytes per cell, row bytes) pairs, when the row bytes fit in 16 bits
   VI RowBytes;
   bool PairScale;
   const std::int32_t* Base;
@@ -46,6 +48,8 @@ HWY_INLINE TSourceLanes Lanes(const TSpanSource& s) {
   const D16 d16;
   TSourceLanes l{hn::Set(di, s.Width),
                  hn::Set(di, s.Height),
+                 hn::Set(di, s.Width - 1),
+                 hn::Set(di, s.Height - 1),
                  hn::Set(di, static_cast<std::int32_t>(static_cast<std::uint32_t>(s.Height - 1) << 16 | 0xFFFFu)),
                  hn::Zero(d16),
                  hn::BitCast(d16, hn::Set(di, static_cast<std::int32_t>(static_cast<std::uint32_t>(s.Height - 1) << 16 |
@@ -59,8 +63,9 @@ HWY_INLINE TSourceLanes Lanes(const TSpanSource& s) {
   return l;
 }
 
-// The clamped (column, row) cells of the lanes' positions, as 16-bit pairs.
-HWY_INLINE V16 Cells(const TSourceLanes& l, VI xs, VI ys) {
+// The clamped (column, row) cells of the lanes' positions, as 16-bit pairs:
+// original arithmetic, positions in mesh units × 65536.
+HWY_INLINE V16 OriginalCells(const TSourceLanes& l, VI xs, VI ys) {
   const DU du;
   const D16 d16;
   // column = high half of ((xs >> 14) × Width); row = Height − 1 − high half
@@ -73,6 +78,104 @@ HWY_INLINE V16 Cells(const TSourceLanes& l, VI xs, VI ys) {
                          hn::And(hn::BitCast(du, flipped), hn::Set(du, 0xFFFF0000u)));
   return hn::Min(hn::Max(hn::BitCast(d16, pair), l.Low), l.High);
 }
+
+// The same for the precise arithmetic, from the whole source pixels: the
+// column and the row from the top.
+HWY_INLINE V16 PreciseCells(const TSourceLanes& l, VI column, VI top) {
+  const DI di;
+  const DU du;
+  const D16 d16;
+  const VI zero = hn::Zero(di);
+  const VI x = hn::Min(hn::Max(column, zero), l.LastColumn);
+  const VI row = hn::Sub(l.LastRow, hn::Min(hn::Max(top, zero), l.LastRow));
+  return hn::BitCast(d16, hn::Or(hn::BitCast(du, x), hn::ShiftLeft<16>(hn::BitCast(du, row))));
+}
+
+// A source's positions in the lanes, original arithmetic: mesh units × 65536
+// in wrapping 32 bits.
+struct TOriginalLanes {
+  VI X, Y;
+
+  static HWY_INLINE TOriginalLanes At(std::int64_t xs, std::int64_t ys) {
+    const DI di;
+    return {hn::Set(di, static_cast<std::int32_t>(xs)), hn::Set(di, static_cast<std::int32_t>(ys))};
+  }
+  // Lane k: k steps.
+  static HWY_INLINE TOriginalLanes Ramp(const TSourceSteps& s) {
+    const DI di;
+    const VI iota = hn::Iota(di, 0);
+    return {hn::Mul(iota, hn::Set(di, static_cast<std::int32_t>(s.StepX))),
+            hn::Mul(iota, hn::Set(di, static_cast<std::int32_t>(s.StepY)))};
+  }
+  // Every lane: as many steps as there are lanes.
+  static HWY_INLINE TOriginalLanes Stride(const TSourceSteps& s) {
+    const DI di;
+    const auto n = static_cast<std::uint32_t>(hn::Lanes(di));
+    return {hn::Set(di, static_cast<std::int32_t>(static_cast<std::uint32_t>(s.StepX) * n)),
+            hn::Set(di, static_cast<std::int32_t>(static_cast<std::uint32_t>(s.StepY) * n))};
+  }
+  HWY_INLINE void Add(const TOriginalLanes& by) {
+    X = hn::Add(X, by.X);
+    Y = hn::Add(Y, by.Y);
+  }
+  HWY_INLINE V16 Cells(const TSourceLanes& l) const { return OriginalCells(l, X, Y); }
+};
+
+// Precise arithmetic: source pixels × 2^32 in wrapping 64 bits, one
+// coordinate of a vector's pixels in two vectors of 64-bit lanes (the first
+// half of the pixels, then the second), of which the high halves are the
+// whole pixels.
+using D64 = hn::Repartition<std::int64_t, DI>;
+using V64 = hn::Vec<D64>;
+
+struct TFixedLanes {
+  V64 Low, High;
+
+  static HWY_INLINE TFixedLanes Of(std::int64_t v) {
+    const D64 d64;
+    return {hn::Set(d64, v), hn::Set(d64, v)};
+  }
+  // Pixel k: k steps.
+  static HWY_INLINE TFixedLanes Ramp(std::int64_t step) {
+    const DI di;
+    const D64 d64;
+    const size_t half = hn::Lanes(d64);
+    HWY_ALIGN std::int64_t k[2 * hn::MaxLanes(d64)];
+    for (size_t i = 0; i < hn::Lanes(di); ++i) k[i] = static_cast<std::int64_t>(static_cast<std::uint64_t>(step) * i);
+    return {hn::Load(d64, k), hn::Load(d64, k + half)};
+  }
+  HWY_INLINE void Add(const TFixedLanes& by) {
+    Low = hn::Add(Low, by.Low);
+    High = hn::Add(High, by.High);
+  }
+  HWY_INLINE VI Whole() const {
+    const DI di;
+    const DU du;
+    return hn::BitCast(di, hn::ConcatOdd(du, hn::BitCast(du, High), hn::BitCast(du, Low)));
+  }
+};
+
+struct TPreciseLanes {
+  TFixedLanes X, Y;
+
+  static HWY_INLINE TPreciseLanes At(std::int64_t xs, std::int64_t ys) {
+    return {TFixedLanes::Of(xs), TFixedLanes::Of(ys)};
+  }
+  static HWY_INLINE TPreciseLanes Ramp(const TSourceSteps& s) {
+    return {TFixedLanes::Ramp(s.StepX), TFixedLanes::Ramp(s.StepY)};
+  }
+  static HWY_INLINE TPreciseLanes Stride(const TSourceSteps& s) {
+    const DI di;
+    const auto n = static_cast<std::uint64_t>(hn::Lanes(di));
+    return {TFixedLanes::Of(static_cast<std::int64_t>(static_cast<std::uint64_t>(s.StepX) * n)),
+            TFixedLanes::Of(static_cast<std::int64_t>(static_cast<std::uint64_t>(s.StepY) * n))};
+  }
+  HWY_INLINE void Add(const TPreciseLanes& by) {
+    X.Add(by.X);
+    Y.Add(by.Y);
+  }
+  HWY_INLINE V16 Cells(const TSourceLanes& l) const { return PreciseCells(l, X.Whole(), Y.Whole()); }
+};
 
 // Byte offset of a cell's byte (1, 4, 8 bits: the byte holding the cell).
 template <int Bits>
@@ -102,11 +205,11 @@ HWY_INLINE VI Offsets(const TSourceLanes& l, V16 cells, VI& column) {
 // Colours blue | green << 8 | red << 16 of the lanes' cells. Words are read
 // so that they end at the cell's last byte, which never lies past the block.
 template <int Bits>
-HWY_INLINE VU Colours(const TSourceLanes& l, VI xs, VI ys) {
+HWY_INLINE VU Colours(const TSourceLanes& l, V16 cells) {
   const DI di;
   const DU du;
   VI column;
-  const VI offset = Offsets<Bits>(l, Cells(l, xs, ys), column);
+  const VI offset = Offsets<Bits>(l, cells, column);
   if constexpr (Bits == 24) {
     const VI word = hn::GatherOffset(di, l.Base, hn::Sub(offset, hn::Set(di, 1)));
     return hn::ShiftRight<8>(hn::BitCast(du, word));
@@ -193,7 +296,7 @@ HWY_INLINE void Store(const TPacker& p, VU colours, std::uint8_t* out, size_t n,
   std::memcpy(out, bytes, 3 * n);
 }
 
-template <int StartBits, int FinalBits, bool Morph, TMix Mix>
+template <typename Walk, int StartBits, int FinalBits, bool Morph, TMix Mix>
 HWY_NOINLINE void Draw(const TSpan& common, const TSpanRow* rows, int rowCount) {
   const DI di;
   const D16 d16;
@@ -203,60 +306,56 @@ HWY_NOINLINE void Draw(const TSpan& common, const TSpanRow* rows, int rowCount) 
   const TSourceLanes final = Lanes(common.Final);
   const std::int32_t weight = Mix == MixHigh ? common.W0 : common.W1;
   const V16 w16 = hn::Set(d16, static_cast<std::int16_t>(weight));
-  const VI iota = hn::Iota(di, 0);
-  auto wrapMul = [](std::int32_t a, std::uint32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * b);
-  };
-  const std::uint32_t n32 = static_cast<std::uint32_t>(lanes);
-  const VI isx = hn::Mul(iota, hn::Set(di, common.FromStart.StepX));
-  const VI isy = hn::Mul(iota, hn::Set(di, common.FromStart.StepY));
-  const VI ifx = hn::Mul(iota, hn::Set(di, common.FromFinal.StepX));
-  const VI ify = hn::Mul(iota, hn::Set(di, common.FromFinal.StepY));
-  const VI ssx = hn::Set(di, wrapMul(common.FromStart.StepX, n32));
-  const VI ssy = hn::Set(di, wrapMul(common.FromStart.StepY, n32));
-  const VI fsx = hn::Set(di, wrapMul(common.FromFinal.StepX, n32));
-  const VI fsy = hn::Set(di, wrapMul(common.FromFinal.StepY, n32));
+  const Walk rampStart = Walk::Ramp(common.FromStart), rampFinal = Walk::Ramp(common.FromFinal);
+  const Walk strideStart = Walk::Stride(common.FromStart), strideFinal = Walk::Stride(common.FromFinal);
   const TPacker packer = Packer();
   for (int r = 0; r < rowCount; ++r) {
     const TSpanRow& row = rows[r];
-    VI sx = hn::Add(hn::Set(di, row.StartXs), isx);
-    VI sy = hn::Add(hn::Set(di, row.StartYs), isy);
-    VI fx = hn::Add(hn::Set(di, row.FinalXs), ifx);
-    VI fy = hn::Add(hn::Set(di, row.FinalYs), ify);
+    Walk s = Walk::At(row.StartXs, row.StartYs);
+    s.Add(rampStart);
+    Walk f = Walk::At(row.FinalXs, row.FinalYs);
+    f.Add(rampFinal);
     std::uint8_t* out = row.Out;
     const size_t count = row.Count > 0 ? static_cast<size_t>(row.Count) : 0;
     for (size_t i = 0; i < count; i += lanes) {
-      VU c = Colours<StartBits>(start, sx, sy);
+      VU c = Colours<StartBits>(start, s.Cells(start));
       if constexpr (Morph) {
-        c = Dissolve<Mix>(c, Colours<FinalBits>(final, fx, fy), w16);
-        fx = hn::Add(fx, fsx);
-        fy = hn::Add(fy, fsy);
+        c = Dissolve<Mix>(c, Colours<FinalBits>(final, f.Cells(final)), w16);
+        f.Add(strideFinal);
       }
       const size_t left = count - i;
       const size_t n = left < lanes ? left : lanes;
       Store(packer, c, out, n, left - n);
       out += 3 * lanes;
-      sx = hn::Add(sx, ssx);
-      sy = hn::Add(sy, ssy);
+      s.Add(strideStart);
     }
+  }
+}
+
+template <int StartBits, int FinalBits, bool Morph, TMix Mix>
+HWY_INLINE void DrawIn(const TSpan& span, const TSpanRow* rows, int n) {
+  if (span.Arithmetic == TArithmetic::Original) {
+    Draw<TOriginalLanes, StartBits, FinalBits, Morph, Mix>(span, rows, n);
+  } else {
+    Draw<TPreciseLanes, StartBits, FinalBits, Morph, Mix>(span, rows, n);
   }
 }
 
 template <int StartBits, int FinalBits>
 HWY_INLINE void DrawMorph(const TSpan& span, const TSpanRow* rows, int n) {
   if (span.W1 < 32768) {
-    Draw<StartBits, FinalBits, true, MixLow>(span, rows, n);
+    DrawIn<StartBits, FinalBits, true, MixLow>(span, rows, n);
   } else if (span.W1 == 32768) {
-    Draw<StartBits, FinalBits, true, MixHalf>(span, rows, n);
+    DrawIn<StartBits, FinalBits, true, MixHalf>(span, rows, n);
   } else {
-    Draw<StartBits, FinalBits, true, MixHigh>(span, rows, n);
+    DrawIn<StartBits, FinalBits, true, MixHigh>(span, rows, n);
   }
 }
 
 template <int StartBits>
 HWY_INLINE void DrawByFinal(const TSpan& span, const TSpanRow* rows, int n) {
   if (!span.Morph) {
-    Draw<StartBits, 24, false, MixLow>(span, rows, n);
+    DrawIn<StartBits, 24, false, MixLow>(span, rows, n);
     return;
   }
   switch (span.Final.BitCount) {

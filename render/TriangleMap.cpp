@@ -21,6 +21,10 @@ void TTriangleMap::SetTriangle(const TTriangle& triangle, std::int16_t frame) {
   EdgeBY = Sub16(b.Y, a.Y);
   EdgeCX = Sub16(c.X, a.X);
   EdgeCY = Sub16(c.Y, a.Y);
+  ExactBX = std::int32_t{b.X} - a.X;
+  ExactBY = std::int32_t{b.Y} - a.Y;
+  ExactCX = std::int32_t{c.X} - a.X;
+  ExactCY = std::int32_t{c.Y} - a.Y;
   OriginX = a.X;
   OriginY = a.Y;
 }

@@ -32,6 +32,10 @@ constexpr int CM_EXPORTVIDEO = 40;  // File, Export video: beyond the original
 // Beyond the original: the Edit menu.
 constexpr int CM_EDITUNDO = 60;
 constexpr int CM_EDITREDO = 61;
+constexpr int CM_TRIANGULATE = 62;   // "&Triangulate"
+constexpr int CM_BORDERPOINTS = 63;  // "Add &border points"
+constexpr int CM_FACEPOINTS = 64;    // "Find &face points"
+constexpr int CM_CHECKMESH = 65;     // "&Check mesh"
 // Commands beyond the original program, numbered apart from its own.
 constexpr int CM_RENDER = 200;        // "Re&nder From..To": the frames at once, on every core
 constexpr int CM_OUTPUTFOLDER = 201;  // "Output &folder...": where the frames are written
@@ -40,6 +44,9 @@ constexpr int CM_OUTPUTFOLDER = 201;  // "Output &folder...": where the frames a
 constexpr int CM_LIVEPREVIEW = 220;  // "&Live preview", checked: the Result window shows the frame being edited
 constexpr int CM_PREVIEWWARP = 221;  // "Preview &as warp", checked: the preview warps instead of morphing
 constexpr int CM_PLAYPREVIEW = 222;  // "&Play preview": every frame at 10 a second, from memory
+// "&Original arithmetic", checked: runs map pixels with the original
+// truncated coefficients instead of precisely.
+constexpr int CM_ORIGINALARITHMETIC = 204;
 
 constexpr unsigned WM_COMMAND = 0x0111;
 

@@ -58,12 +58,15 @@ class EndToEndTest : public QObject {
 
   void aFirstMorphGivesTheBatchRenderersFrames_data() {
     QTest::addColumn<bool>("warp");
-    QTest::newRow("Morph") << false;
-    QTest::newRow("Warp over a Background") << true;
+    QTest::addColumn<bool>("original");
+    QTest::newRow("Morph") << false << false;
+    QTest::newRow("Warp over a Background") << true << false;
+    QTest::newRow("Morph in the original arithmetic") << false << true;
   }
 
   void aFirstMorphGivesTheBatchRenderersFrames() {
     QFETCH(bool, warp);
+    QFETCH(bool, original);
     test::Gui gui;
     // Every question is the real dialog's; a message would be a failure.
     TUserInterface::Hooks().OpenFile = nullptr;
@@ -125,6 +128,7 @@ class EndToEndTest : public QObject {
     QCOMPARE(f.ResultView->Dib->Width(), std::int16_t{80});
     QCOMPARE(f.ResultView->Dib->Height(), std::int16_t{60});
 
+    if (original) test::ChooseMenu(&f, "&Config", "&Original arithmetic");
     AnswerNumbers({"1", "3"});
     test::ChooseMenu(&f, "&Animator", warp ? "&Warp From..To" : "&Morph From..To");
     QVERIFY(f.IsGenerating());
@@ -140,6 +144,9 @@ class EndToEndTest : public QObject {
 
     QStringList args{"-s", start, "-f", final, "--from", "1", "--to", "3", "--size", "80x60", "-o", "batch", "-q"};
     if (warp) args << "-b" << background << "--warp";
+    if (original)
+      args << "--arithmetic"
+           << "original";
     args << project;
     QProcess tool;
     tool.setWorkingDirectory(dir.Path());

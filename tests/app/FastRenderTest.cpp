@@ -4,6 +4,7 @@
 // timer's run refuses is refused meanwhile, and dropped files open as their
 // commands open them.
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -19,6 +20,7 @@
 #include "image/BmpFile.h"
 #include "platform/ByteSink.h"
 #include "platform/FolderLock.h"
+#include "render/BatchRenderer.h"
 #include "render/TargaFile.h"
 #include "tests/app/GuiFixture.h"
 #include "tests/support/MeshBuilder.h"
@@ -101,9 +103,11 @@ class FastRenderTest : public QObject {
   void renderWritesTheTimersFiles_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("background");
-    QTest::newRow("morph") << int{MODE_MORPH} << false;
-    QTest::newRow("warp") << int{MODE_WARP} << false;
-    QTest::newRow("morph over a background") << int{MODE_MORPH} << true;
+    QTest::addColumn<bool>("original");
+    QTest::newRow("morph") << int{MODE_MORPH} << false << false;
+    QTest::newRow("warp") << int{MODE_WARP} << false << false;
+    QTest::newRow("morph over a background") << int{MODE_MORPH} << true << false;
+    QTest::newRow("morph, original arithmetic") << int{MODE_MORPH} << false << true;
   }
 
   // The same session twice, once on the timer and once rendered: a first run
@@ -111,6 +115,7 @@ class FastRenderTest : public QObject {
   void renderWritesTheTimersFiles() {
     QFETCH(int, kind);
     QFETCH(bool, background);
+    QFETCH(bool, original);
     QTemporaryDir dir;
     const QString project = SaveSmallProject(dir);
     QVERIFY(!project.isEmpty());
@@ -125,6 +130,8 @@ class FastRenderTest : public QObject {
       f.StartView->LoadPicture(Examples + "/start24.bmp");
       f.FinalView->LoadPicture(Examples + "/final8.bmp");
       if (background) f.BackgroundView->LoadPicture(Examples + "/start8.bmp");
+      if (original) test::ChooseMenu(&f, "&Config", "&Original arithmetic");
+      QCOMPARE(f.Arithmetic(), original ? TArithmetic::Original : TArithmetic::Precise);
       gui.NextDirectory = out;
       f.DispatchCommand(CM_OUTPUTFOLDER);
       const std::int16_t runKind = static_cast<std::int16_t>(kind);
@@ -162,6 +169,71 @@ class FastRenderTest : public QObject {
     QVERIFY(resultAfter[1] == resultAfter[0]);
     QCOMPARE(captionAfter[1], captionAfter[0]);
     QCOMPARE(captionAfter[1], QStringLiteral("Result:4"));
+  }
+
+  // Config, Original arithmetic: unchecked at first; checked, the timer's
+  // runs and Render From..To map pixels as the original program did, the
+  // renderer's original arithmetic byte for byte; the choice lasts into the
+  // next session, and unchecked again gives the precise frames.
+  void theOriginalArithmeticIsAChoiceThatLasts() {
+    QTemporaryDir dir, settings;
+    const QString project = SaveSmallProject(dir);
+    QVERIFY(!project.isEmpty());
+    // Frame 4 warped on the timer. The arithmetics cover the same pixels, so
+    // a Result picture drawn once before gives the same bytes as a fresh one.
+    auto timerFrame = [&](TMorphFrame& f) {
+      PostMessage(&f, WM_WARPFRAME, 3, 0);
+      test::Gui::Settle();
+      RunTicks(f);
+      return PictureBytes(*f.ResultView->Dib);
+    };
+    auto load = [&](TMorphFrame& f) {
+      QVERIFY(f.OpenProject(project));
+      f.StartView->LoadPicture(Examples + "/start24.bmp");
+      f.FinalView->LoadPicture(Examples + "/final24.bmp");
+      f.SetOutputFolder(dir.path());
+    };
+    auto item = [](TMorphFrame& f) { return f.findChild<QAction*>(QStringLiteral("CM_ORIGINALARITHMETIC")); };
+    QByteArray precise, original;
+    {
+      test::Gui gui(settings.path());
+      TMorphFrame& f = *gui.Frame;
+      load(f);
+      QVERIFY(item(f)->isCheckable());
+      QVERIFY(!item(f)->isChecked());
+      precise = timerFrame(f);
+      test::ChooseMenu(&f, "&Config", "&Original arithmetic");
+      QVERIFY(item(f)->isChecked());
+      original = timerFrame(f);
+      // Render From..To follows the same choice.
+      gui.Answer = RenderAnswer("4", "4", MODE_WARP);
+      f.DispatchCommand(CM_RENDER);
+      QVERIFY(WaitIdle(f));
+      QVERIFY(FileBytes(dir.filePath("00000003.tga")) == original);
+      // What the renderer makes of the same run in the original arithmetic.
+      TRunRequest request =
+          MakeRunRequest(f.StartView->Dib.get(), f.FinalView->Dib.get(), nullptr, *f.Mesh, 3, 3, MODE_WARP);
+      request.Arithmetic = TArithmetic::Original;
+      request.Output.Files = false;
+      TDib24 result(DEFAULT_OUTPUT_WIDTH, DEFAULT_OUTPUT_HEIGHT);
+      QVERIFY(RenderFrames(request, result).Started);
+      QVERIFY(PictureBytes(result) == original);
+    }
+    QVERIFY(original != precise);
+    {
+      test::Gui gui(settings.path());
+      TMorphFrame& f = *gui.Frame;
+      QVERIFY(item(f)->isChecked());
+      QCOMPARE(f.Arithmetic(), TArithmetic::Original);
+      load(f);
+      QVERIFY(timerFrame(f) == original);
+      test::ChooseMenu(&f, "&Config", "&Original arithmetic");
+      QVERIFY(!item(f)->isChecked());
+    }
+    test::Gui gui(settings.path());
+    QVERIFY(!item(*gui.Frame)->isChecked());
+    load(*gui.Frame);
+    QVERIFY(timerFrame(*gui.Frame) == precise);
   }
 
   // While the render runs the program is busy as while generating; the tool

@@ -71,15 +71,22 @@ class FrameTest : public QObject {
                                          "-",
                                          "E&xit=24340 Ctrl+Q"};
     // Beyond the original, with its keys.
-    QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo=60 Ctrl+Z", "&Redo=61 Ctrl+Shift+Z, Ctrl+Y"};
+    QTest::newRow("Edit") << "&Edit"
+                          << QStringList{"&Undo=60 Ctrl+Z", "&Redo=61 Ctrl+Shift+Z, Ctrl+Y", "-",
+                                         "&Triangulate=62", "Add &border points=63",         "Find &face points=64",
+                                         "&Check mesh=65"};
     QTest::newRow("Animator")
         << "&Animator"
         << QStringList{
                "&Morph From..To=2", "&Warp From..To=3",     "Re&nder From..To=200", "Set &resolution...=10", "-",
                "&Live preview=220", "Preview &as warp=221", "&Play preview=222"};
-    QTest::newRow("Config") << "&Config" << QStringList{"&Window=14",         "&Point size...=19",
-                                                        "Point &color...=20", "&Selected point color...=21",
-                                                        "&Line color...=22",  "Output &folder...=201"};
+    QTest::newRow("Config") << "&Config" << QStringList{"&Window=14",
+                                                        "&Point size...=19",
+                                                        "Point &color...=20",
+                                                        "&Selected point color...=21",
+                                                        "&Line color...=22",
+                                                        "Output &folder...=201",
+                                                        "&Original arithmetic=204"};
     QTest::newRow("Window") << "&Window" << QStringList{"&Cascade=24337", "&Tile=24336", "Arrange &Icons=24335", "-"};
     QTest::newRow("Help") << "&Help" << QStringList{"&Index...=35 F1", "&About...=34"};
   }

@@ -1,7 +1,10 @@
 // Draws the README's screenshots: the program with the bundled example loaded
 // and its middle frame generated, or (--drag) a point being dragged in the
-// Final view with the live preview following it, as a real X server shows it.
-// Usage: quelvane_screenshot EXAMPLES_DIR OUTPUT.png [--drag]  (scripts/screenshot.sh runs it under Xvfb)
+// Final view with the live preview following it, or (--faces) a face photo as
+// the Start and the Final picture with the mesh Find face points makes of it
+// and its middle frame generated, as a real X server shows it.
+// Usage: quelvane_screenshot EXAMPLES_DIR OUTPUT.png [--drag | --faces PHOTO]
+// (scripts/screenshot.sh runs it under Xvfb)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +21,7 @@
 #include "app/MorphFrame.h"
 #include "app/ResultWindow.h"
 #include "platform/Units.h"
+#include "qt/platform/UserInterface.h"
 
 namespace {
 
@@ -65,20 +69,33 @@ bool DragInFinal(quelvane::TMorphFrame& frame) {
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const bool drag = argc == 4 && QString::fromLatin1(argv[3]) == QStringLiteral("--drag");
-  if (argc != 3 && !drag) {
-    std::fprintf(stderr, "usage: %s EXAMPLES_DIR OUTPUT.png [--drag]\n", argv[0]);
+  const bool faces = argc == 5 && QString::fromLatin1(argv[3]) == QStringLiteral("--faces");
+  if (argc != 3 && !drag && !faces) {
+    std::fprintf(stderr, "usage: %s EXAMPLES_DIR OUTPUT.png [--drag | --faces PHOTO]\n", argv[0]);
     return 2;
   }
   const QDir examples(QString::fromLocal8Bit(argv[1]));
   const QString output = QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[2]));
+  // What the commands say goes to the terminal, not into a box in the picture.
+  quelvane::TUserInterface::Hooks().MessageBox = [](const QString& text, const QString&) {
+    std::printf("%s\n", qPrintable(text));
+  };
   quelvane::TMorphApp app;
   app.InitInstance();
   quelvane::TMorphFrame& frame = *app.MainWindow();
   if (!QTest::qWaitForWindowExposed(&frame)) return 1;
 
-  frame.StartView->LoadPicture(examples.filePath("start24.bmp"));
-  frame.FinalView->LoadPicture(examples.filePath("final24.bmp"));
-  if (!frame.StartView->Dib || !frame.FinalView->Dib || !frame.OpenProject(examples.filePath("faces.mrf"))) {
+  if (faces) {
+    const QString photo = QString::fromLocal8Bit(argv[4]);
+    frame.StartView->LoadPicture(photo);
+    frame.FinalView->LoadPicture(photo);
+    frame.Dispatch(quelvane::WM_COMMAND, quelvane::CM_FACEPOINTS, 0);
+  } else {
+    frame.StartView->LoadPicture(examples.filePath("start24.bmp"));
+    frame.FinalView->LoadPicture(examples.filePath("final24.bmp"));
+  }
+  if (!frame.StartView->Dib || !frame.FinalView->Dib ||
+      !(faces ? frame.Mesh->PointCount() > 0 : frame.OpenProject(examples.filePath("faces.mrf")))) {
     std::fprintf(stderr, "the example in %s could not be loaded\n", argv[1]);
     return 1;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 #include "image/BmpFile.h"
 #include "tests/render/RenderFixture.h"
@@ -41,8 +42,9 @@ TRgb At(const TDib& dib, int x, int row) {
 
 class Renderer : public ::testing::Test {
  protected:
-  void Start(const TDib& start, const TDib& final, std::int16_t mode = MODE_MORPH) {
-    ASSERT_TRUE(R.Begin(start, final, *Result, *B.Mesh, mode));
+  void Start(const TDib& start, const TDib& final, std::int16_t mode = MODE_MORPH,
+             TArithmetic arithmetic = TArithmetic::Precise) {
+    ASSERT_TRUE(R.Begin(start, final, *Result, *B.Mesh, mode, arithmetic));
   }
   // One triangle over the whole picture at every frame: (0, 0), (16383, 0), (0, 16383).
   void CornerTriangle() { B.Triangle(B.Point(0, 0), B.Point(16383, 0), B.Point(0, 16383)); }
@@ -245,11 +247,11 @@ TEST_F(Renderer, TheLaterTriangleWinsOnASharedEdge) {
   EXPECT_EQ(At(*Result, 0, 0), (TRgb{0, 0, 255}));
 }
 
-TEST_F(Renderer, AnUnmovedMeshCopiesTheStartPicture) {
+TEST_F(Renderer, AnUnmovedMeshNearlyCopiesTheStartPictureInTheOriginalArithmetic) {
   Result = std::make_unique<TDib24>(64, 48);
   B.WholePicture();
   auto start = Gradient(64, 48);
-  Start(*start, *start, MODE_WARP);
+  Start(*start, *start, MODE_WARP, TArithmetic::Original);
   R.RenderTriangle(1, B.Mesh->Triangle(0));
   R.RenderTriangle(1, B.Mesh->Triangle(1));
   // Each pixel's top-left corner maps back onto itself, less the truncation
@@ -263,11 +265,12 @@ TEST_F(Renderer, AnUnmovedMeshCopiesTheStartPicture) {
     }
 }
 
-// The fast per-depth paths give the same bytes as the pictures' own accessors.
-class FastPath : public ::testing::TestWithParam<std::int16_t> {};
+// The fast per-depth paths give the same bytes as the pictures' own
+// accessors, in both arithmetics.
+class FastPath : public ::testing::TestWithParam<std::tuple<std::int16_t, TArithmetic>> {};
 
 TEST_P(FastPath, MatchesTheVirtualAccessorsByteForByte) {
-  const std::int16_t mode = GetParam();
+  const auto [mode, arithmetic] = GetParam();
   MeshBuilder b(5);
   b.Random(30, 60, 11);
   test::BmpLayout layout;
@@ -289,8 +292,8 @@ TEST_P(FastPath, MatchesTheVirtualAccessorsByteForByte) {
   TDib24 fast(90, 70);
   CountingDib slowOut(90, 70);
   TMorphRenderer rf, rs;
-  ASSERT_TRUE(rf.Begin(*start8, *final24, fast, *b.Mesh, mode));
-  ASSERT_TRUE(rs.Begin(start24, *final24, slowOut, *b.Mesh, mode));
+  ASSERT_TRUE(rf.Begin(*start8, *final24, fast, *b.Mesh, mode, arithmetic));
+  ASSERT_TRUE(rs.Begin(start24, *final24, slowOut, *b.Mesh, mode, arithmetic));
   for (std::int16_t f = 0; f < 5; ++f)
     for (int t = 0; t < b.Mesh->TriangleCount(); ++t) {
       rf.RenderTriangle(f, b.Mesh->Triangle(t));
@@ -301,7 +304,9 @@ TEST_P(FastPath, MatchesTheVirtualAccessorsByteForByte) {
   EXPECT_EQ(std::memcmp(fast.Bits, slowOut.Bits, static_cast<std::size_t>(fast.RowBytes) * 70), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FastPath, ::testing::Values(MODE_MORPH, MODE_WARP));
+INSTANTIATE_TEST_SUITE_P(Modes, FastPath,
+                         ::testing::Combine(::testing::Values(MODE_MORPH, MODE_WARP),
+                                            ::testing::Values(TArithmetic::Precise, TArithmetic::Original)));
 
 }  // namespace
 }  // namespace quelvane

@@ -1,5 +1,6 @@
-// The renderer against a plain transcription of its steps: products taken
-// in full for every pixel, the pictures' own accessors, no tables reused.
+// The renderer in the original arithmetic against a plain transcription of
+// its steps: products taken in full for every pixel, the pictures' own
+// accessors, no tables reused.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -126,7 +127,7 @@ TEST_P(AgainstReference, GivesTheSameBytes) {
   auto final = Gradient(29, 67, 200);
   TDib24 fast(c.W, c.H), reference(c.W, c.H);
   TMorphRenderer r;
-  ASSERT_TRUE(r.Begin(*start, *final, fast, *b.Mesh, c.Mode));
+  ASSERT_TRUE(r.Begin(*start, *final, fast, *b.Mesh, c.Mode, TArithmetic::Original));
   for (std::int16_t f = 0; f < 7; ++f)
     for (int t = 0; t < b.Mesh->TriangleCount(); ++t) {
       r.RenderTriangle(f, b.Mesh->Triangle(t));
@@ -167,7 +168,7 @@ TEST(AgainstReference, EdgeDifferencesWrapIn16Bits) {
     for (const std::int16_t mode : {MODE_MORPH, MODE_WARP}) {
       TDib24 fast(160, 100), reference(160, 100);
       TMorphRenderer r;
-      ASSERT_TRUE(r.Begin(*start, *final, fast, *b.Mesh, mode));
+      ASSERT_TRUE(r.Begin(*start, *final, fast, *b.Mesh, mode, TArithmetic::Original));
       for (std::int16_t f = 0; f < 3; ++f) {
         r.RenderTriangle(f, tri);
         ReferenceTriangle(*b.Mesh, f, tri, *start, *final, reference, mode);

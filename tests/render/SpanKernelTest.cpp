@@ -1,6 +1,7 @@
 // The vector span kernel, on every instruction set it was built for that
 // this processor has, against the plain kernel: random spans over pictures
-// of every depth and size, positions anywhere in 32 bits, every weight.
+// of every depth and size, in both arithmetics, positions anywhere in 32 bits
+// (original) or 64 bits (precise), every weight.
 // QUELVANE_RANDOM_ROUNDS=N multiplies the random cases.
 #include "render/SpanKernelVector.h"
 
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "render/MorphRenderer.h"
@@ -75,10 +78,36 @@ void ExpectSameBytes(TSpan span, const std::string& what) {
 
 std::int32_t Any32(std::mt19937& rng) { return static_cast<std::int32_t>(rng()); }
 
+std::int64_t Any64(std::mt19937& rng) { return static_cast<std::int64_t>(std::uint64_t{rng()} << 32 | rng()); }
+
 // Positions: inside the picture with small steps (the usual case), or
-// anywhere, or stepping far per pixel.
-TSourceSteps RandomSteps(std::mt19937& rng) {
+// anywhere, or stepping far per pixel. Original: mesh units × 65536 in 32
+// bits; precise: source pixels × 2^32 in 64 bits.
+TSourceSteps RandomSteps(std::mt19937& rng, TArithmetic arithmetic) {
   TSourceSteps s;
+  if (arithmetic == TArithmetic::Precise) {
+    switch (rng() % 4) {
+      case 0: {
+        // Up to a little past the largest picture, a fraction of a pixel per step.
+        std::uniform_int_distribution<std::int64_t> inside(-(std::int64_t{1} << 36), std::int64_t{33000} << 32);
+        std::uniform_int_distribution<std::int64_t> step(-(std::int64_t{1} << 33), std::int64_t{1} << 33);
+        s = {inside(rng), inside(rng), step(rng), step(rng)};
+        break;
+      }
+      case 1:
+        // Across the carry between the halves, every step.
+        s = {static_cast<std::int64_t>(rng() % 64) << 32 | 0xFFFFFFF0u, Any64(rng) >> 20,
+             static_cast<std::int64_t>(1 + rng() % 7), -static_cast<std::int64_t>(rng() % 9)};
+        break;
+      case 2:
+        s = {Any64(rng), Any64(rng), Any64(rng) >> 24, Any64(rng) >> 24};
+        break;
+      default:
+        s = {Any64(rng), Any64(rng), Any64(rng), Any64(rng)};
+        break;
+    }
+    return s;
+  }
   switch (rng() % 3) {
     case 0: {
       std::uniform_int_distribution<std::int32_t> inside(-(1 << 27), 1 << 30);
@@ -125,13 +154,14 @@ TEST(SpanKernel, EveryTargetMatchesThePlainKernelOnRandomSpans) {
     TSpan span;
     span.Start = s.Source;
     span.Final = f.Source;
-    span.FromStart = RandomSteps(rng);
-    span.FromFinal = RandomSteps(rng);
+    span.Arithmetic = rng() % 2 ? TArithmetic::Precise : TArithmetic::Original;
+    span.FromStart = RandomSteps(rng, span.Arithmetic);
+    span.FromFinal = RandomSteps(rng, span.Arithmetic);
     span.Morph = rng() % 4 != 0;
     span.W1 = rng() % 2 ? edges[rng() % std::size(edges)] : static_cast<std::int32_t>(rng() % 65537);
     span.W0 = 65536 - span.W1;
     span.Count = RandomCount(rng);
-    ExpectSameBytes(span, "case " + std::to_string(i));
+    ExpectSameBytes(span, "case " + std::to_string(i) + " " + std::string(ArithmeticName(span.Arithmetic)));
     if (HasFatalFailure()) return;
   }
 }
@@ -141,6 +171,7 @@ TEST(SpanKernel, EveryWeightDissolvesAsThePlainKernel) {
   Picture s = Make(37, 19, 24, rng), f = Make(23, 41, 8, rng);
   for (std::int32_t w1 = 0; w1 <= 65536; ++w1) {
     TSpan span;
+    span.Arithmetic = TArithmetic::Original;
     span.Start = s.Source;
     span.Final = f.Source;
     span.FromStart = {static_cast<std::int32_t>(rng() % (1u << 30)), static_cast<std::int32_t>(rng() % (1u << 30)),
@@ -165,10 +196,10 @@ struct MeshCase {
   int Spread;
 };
 
-class RendererKernels : public ::testing::TestWithParam<MeshCase> {};
+class RendererKernels : public ::testing::TestWithParam<std::tuple<MeshCase, TArithmetic>> {};
 
 TEST_P(RendererKernels, GiveThePlainKernelsBytes) {
-  const MeshCase c = GetParam();
+  const auto [c, arithmetic] = GetParam();
   std::mt19937 rng(static_cast<unsigned>(c.W * 31 + c.StartBits));
   MeshBuilder b(6);
   std::uniform_int_distribution<int> coord(-c.Spread, 16383 + c.Spread);
@@ -200,7 +231,7 @@ TEST_P(RendererKernels, GiveThePlainKernelsBytes) {
 
   TDib24 plain(c.W, c.H);
   TMorphRenderer r;
-  ASSERT_TRUE(r.Begin(*start, *final, plain, *b.Mesh, c.Mode));
+  ASSERT_TRUE(r.Begin(*start, *final, plain, *b.Mesh, c.Mode, arithmetic));
   r.UseVectorKernel = false;
   for (std::int16_t f = 0; f < 6; ++f)
     for (int t = 0; t < b.Mesh->TriangleCount(); ++t) r.RenderTriangle(f, b.Mesh->Triangle(t));
@@ -209,7 +240,7 @@ TEST_P(RendererKernels, GiveThePlainKernelsBytes) {
     UseSpanKernelTarget(target);
     TDib24 vector(c.W, c.H);
     TMorphRenderer rv;
-    ASSERT_TRUE(rv.Begin(*start, *final, vector, *b.Mesh, c.Mode));
+    ASSERT_TRUE(rv.Begin(*start, *final, vector, *b.Mesh, c.Mode, arithmetic));
     for (std::int16_t f = 0; f < 6; ++f)
       for (int t = 0; t < b.Mesh->TriangleCount(); ++t) rv.RenderTriangle(f, b.Mesh->Triangle(t));
     EXPECT_EQ(std::memcmp(plain.Bits, vector.Bits, bytes), 0) << SpanKernelTargetName(target);
@@ -217,12 +248,15 @@ TEST_P(RendererKernels, GiveThePlainKernelsBytes) {
   UseSpanKernelTarget(0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Depths, RendererKernels,
-    ::testing::Values(MeshCase{24, 24, MODE_MORPH, 97, 61, 2000}, MeshCase{8, 24, MODE_MORPH, 64, 64, 500},
-                      MeshCase{4, 8, MODE_MORPH, 33, 70, 16000}, MeshCase{1, 4, MODE_MORPH, 50, 9, 300},
-                      MeshCase{24, 1, MODE_MORPH, 1, 1, 100}, MeshCase{8, 8, MODE_WARP, 129, 3, 4000},
-                      MeshCase{1, 24, MODE_WARP, 71, 33, 0}));
+INSTANTIATE_TEST_SUITE_P(Depths, RendererKernels,
+                         ::testing::Combine(::testing::Values(MeshCase{24, 24, MODE_MORPH, 97, 61, 2000},
+                                                              MeshCase{8, 24, MODE_MORPH, 64, 64, 500},
+                                                              MeshCase{4, 8, MODE_MORPH, 33, 70, 16000},
+                                                              MeshCase{1, 4, MODE_MORPH, 50, 9, 300},
+                                                              MeshCase{24, 1, MODE_MORPH, 1, 1, 100},
+                                                              MeshCase{8, 8, MODE_WARP, 129, 3, 4000},
+                                                              MeshCase{1, 24, MODE_WARP, 71, 33, 0}),
+                                            ::testing::Values(TArithmetic::Precise, TArithmetic::Original)));
 
 }  // namespace
 }  // namespace quelvane

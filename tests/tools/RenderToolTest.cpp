@@ -3,6 +3,8 @@
 
 #include "tests/support/TestNames.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -84,8 +86,57 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"video of unknown kind", ExampleArgs({"--video", "out.avi"})},
                       UsageCase{"no frames and no video", ExampleArgs({"--no-frames"})},
                       UsageCase{"zero frame rate", ExampleArgs({"--video", "out.mp4", "--fps", "0"})},
-                      UsageCase{"unknown frame format", ExampleArgs({"--frame-format", "jpg"})}),
+                      UsageCase{"unknown frame format", ExampleArgs({"--frame-format", "jpg"})},
+                      UsageCase{"unknown arithmetic", ExampleArgs({"--arithmetic", "exact"})}),
     test::NameByWhat());
+
+// FNV-1a of the frame files in the order of their names.
+std::uint64_t FramesDigest(const std::filesystem::path& dir, int& frames) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  frames = static_cast<int>(files.size());
+  std::uint64_t h = 0xcbf29ce484222325u;
+  for (const auto& f : files)
+    for (const char c : ReadFile(f)) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  return h;
+}
+
+// --arithmetic original writes the frames the renderer wrote before the
+// precise arithmetic existed (digests taken from that renderer); the default
+// is precise, and differs.
+TEST(RenderTool, TheOriginalArithmeticWritesTheOriginalFrames) {
+  const struct {
+    std::vector<std::string> args;
+    int frames;
+    std::uint64_t digest;
+  } cases[] = {
+      {ExampleArgs({"--size", "320x240"}), 30, 0x732ebbed35169101u},
+      {{"-s", Examples + "/start8.bmp", "-f", Examples + "/final24.bmp", "-b", Examples + "/final8.bmp", "--warp",
+        "--from", "5", "--to", "7", "--size", "333x197", Examples + "/faces.mrf"},
+       3,
+       0xf7512ffe3be671f5u},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::uint64_t digests[3];
+    const char* arithmetic[3] = {"original", "precise", nullptr};
+    for (int k = 0; k < 3; ++k) {
+      std::vector<std::string> args = c.args;
+      const std::string out = "out" + std::to_string(k);
+      args.insert(args.begin(), {"-q", "-o", out});
+      if (arithmetic[k]) args.insert(args.begin(), {"--arithmetic", arithmetic[k]});
+      const Outcome o = RunTool(dir, args);
+      ASSERT_EQ(o.Status, 0) << o.Errors;
+      int frames = 0;
+      digests[k] = FramesDigest(dir / out, frames);
+      EXPECT_EQ(frames, c.frames);
+    }
+    EXPECT_EQ(digests[0], c.digest);
+    EXPECT_EQ(digests[2], digests[1]);
+    EXPECT_NE(digests[1], digests[0]);
+  }
+}
 
 TEST(RenderTool, NamesTheFileThatCantBeUsed) {
   const std::string BmpReason =

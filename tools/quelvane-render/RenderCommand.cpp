@@ -66,6 +66,11 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   app.add_option("-b,--background", o.Background, "Background picture");
   app.add_flag_callback(
       "--warp", [&o] { o.Kind = MODE_WARP; }, "warp from the Start picture only (default: morph)");
+  std::string arithmetic(ArithmeticName(o.Arithmetic));
+  app.add_option("--arithmetic", arithmetic,
+                 "how pixels are mapped back into the pictures: precise (default) or original (the truncated "
+                 "coefficients, byte for byte the original program's frames)")
+      ->check(CLI::IsMember({"precise", "original"}));
   app.add_option("--from", o.From, "first frame, counted from 1 (default 1)")->check(CLI::PositiveNumber);
   app.add_option("--to", o.To, "last frame, counted from 1 (default N)")->check(CLI::PositiveNumber);
   app.add_option("--size", size, "output resolution WxH (default " + size + ")");
@@ -79,6 +84,7 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   app.add_option("--frame-format", o.FrameFormat, "the frame files' format: tga (default), png or bmp")
       ->check(CLI::IsMember({"tga", "png", "bmp"}));
   if (!ParseArguments(app, argc, argv, status)) return false;
+  ParseArithmetic(arithmetic, o.Arithmetic);
   if (o.Project.empty() != o.Faces) {
     status = Usage(o.Faces ? "--faces makes the project: give no PROJECT.mrf with it"
                            : "PROJECT.mrf is required (or --faces, to make one from the pictures)");
@@ -230,6 +236,7 @@ TStepResult RenderAll(const TRenderOptions& o, const TInputs& in, TOutputs& out)
   TBmpFile bmp;
   TRunRequest request =
       MakeRunRequest(in.Start.get(), in.Final.get(), in.Background.get(), *in.Mesh, in.From, in.To, o.Kind);
+  request.Arithmetic = o.Arithmetic;
   request.Threads = o.Threads;
   request.Output.Dir = o.OutputDir;
   request.Output.Files = !o.NoFrames;

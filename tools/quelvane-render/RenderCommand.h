@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Units.h"
+#include "render/Arithmetic.h"
 #include "render/Modes.h"
 
 namespace quelvane {
@@ -19,8 +20,9 @@ struct TRenderOptions {
   std::string Final;
   std::string Background;
   std::int16_t Kind = MODE_MORPH;  // --warp: MODE_WARP
-  int From = 0;                    // counted from 1; 0: the first frame
-  int To = 0;                      // counted from 1; 0: the last frame
+  TArithmetic Arithmetic = TArithmetic::Precise;
+  int From = 0;  // counted from 1; 0: the first frame
+  int To = 0;    // counted from 1; 0: the last frame
   int Width = DEFAULT_OUTPUT_WIDTH;
   int Height = DEFAULT_OUTPUT_HEIGHT;
   std::string OutputDir;

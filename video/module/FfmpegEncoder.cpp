@@ -108,6 +108,7 @@ class TFfmpegEncoder final : public IVideoEncoder {
   bool Fail(const std::string& what, int code = 0);
   bool Encode(AVFrame* frame);  // null: flush
   bool Drain(AVFilterContext* sink, bool flush);
+  bool Count();
   bool CopyIn(const TVideoFrameRows& frame);
   std::int64_t Pts(std::int64_t frame) const;
   void Close();
@@ -336,7 +337,9 @@ bool TFfmpegEncoder::AddFrame(const TVideoFrameRows& frame) {
   if (Graph) {
     const int r = av_buffersrc_add_frame_flags(Graph->Frames, Input, AV_BUFFERSRC_FLAG_KEEP_REF);
     if (r < 0) return Fail("can't make the palette", r);
-    return PalettePass || Drain(Graph->Sink, false);
+    // Pulling at the sink makes the filters take the frame now; a frame left
+    // queued at their input would be kept until the end.
+    return PalettePass ? Count() : Drain(Graph->Sink, false);
   }
   if (const int r = av_frame_make_writable(Encoded); r < 0) return Fail("not enough memory", r);
   sws_scale(Scale, Input->data, Input->linesize, 0, Input->height, Encoded->data, Encoded->linesize);
@@ -356,6 +359,14 @@ bool TFfmpegEncoder::EndPass() {
   PalettePass = false;
   FramesIn = 0;
   return ok;
+}
+
+// The palette pass gives nothing before its end: the pull only runs the filter.
+bool TFfmpegEncoder::Count() {
+  const int r = av_buffersink_get_frame(Graph->Sink, Encoded);
+  if (r == AVERROR(EAGAIN)) return true;
+  av_frame_unref(Encoded);
+  return r >= 0 ? Fail("the palette came before the last frame") : Fail("can't make the palette", r);
 }
 
 bool TFfmpegEncoder::Drain(AVFilterContext* sink, bool flush) {
