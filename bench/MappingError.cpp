@@ -1,5 +1,5 @@
 // How far a frame's pixels land from where the mesh puts them, in each
-// arithmetic. A still mesh over the whole picture, Start = Final = a picture
+// arithmetic, drawn as quelvane-render draws them. A still mesh over the whole picture, Start = Final = a picture
 // whose colours encode each pixel's position, output the size of the
 // picture: every Result pixel should show its own position. Prints Markdown
 // tables of the median and largest displacement (in pixels), and the mean
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "BenchScenes.h"
-#include "render/MorphRenderer.h"
+#include "render/BatchRenderer.h"
 #include "render/SpanKernelVector.h"
 #include "tests/support/MeshBuilder.h"
 
@@ -37,11 +37,13 @@ std::unique_ptr<TDib24> Positions(std::int16_t w, std::int16_t h) {
   return dib;
 }
 
-void Draw(TDib& out, const TDib& start, const TDib& final, TMorphMesh& mesh, std::int16_t mode, std::int16_t frame,
+// Frame 0 as quelvane-render draws it (RenderFrames), without files.
+void Draw(TDib24& out, const TDib& start, const TDib& final, TMorphMesh& mesh, std::int16_t mode,
           TArithmetic arithmetic) {
-  TMorphRenderer r;
-  if (!r.Begin(start, final, out, mesh, mode, arithmetic)) std::abort();
-  for (int t = 0; t < mesh.TriangleCount(); ++t) r.RenderTriangle(frame, mesh.Triangle(t));
+  TRunRequest request = MakeRunRequest(&start, &final, nullptr, mesh, 0, 0, mode);
+  request.Arithmetic = arithmetic;
+  request.Output.Files = false;
+  if (!RenderFrames(request, out).Started) std::abort();
 }
 
 struct Displacement {
@@ -51,7 +53,7 @@ struct Displacement {
 Displacement Measure(std::int16_t w, std::int16_t h, TMorphMesh& mesh, TArithmetic arithmetic) {
   const auto picture = Positions(w, h);
   TDib24 out(w, h);
-  Draw(out, *picture, *picture, mesh, MODE_WARP, 0, arithmetic);
+  Draw(out, *picture, *picture, mesh, MODE_WARP, arithmetic);
   std::vector<float> d;
   d.reserve(static_cast<std::size_t>(w) * h);
   for (int top = 0; top < h; ++top) {
@@ -82,7 +84,7 @@ double FrameZeroDifference(std::int16_t w, std::int16_t h, TArithmetic arithmeti
   }
   const auto start = Source(w, h, 24, 1), final = Source(w, h, 24, 2);
   TDib24 out(w, h);
-  Draw(out, *start, *final, *b.Mesh, MODE_MORPH, 0, arithmetic);
+  Draw(out, *start, *final, *b.Mesh, MODE_MORPH, arithmetic);
   double sum = 0;
   for (int row = 0; row < h; ++row)
     for (int i = 0; i < 3 * w; ++i) sum += std::abs(int{out.Row(row)[i]} - int{start->Row(row)[i]});

@@ -55,17 +55,22 @@ class WindowManagerShots : public QObject {
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     d->show();
     QVERIFY(QTest::qWaitForWindowExposed(d.get()));
-    QTest::qWait(qEnvironmentVariableIntValue("QUELVANE_SHOT_WAIT") + 700);  // the window manager draws its frame
+    QTest::qWait(700);  // the window manager draws its frame
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QString name = QDir::current().filePath("dialog-" + QString(QTest::currentDataTag()) + ".png");
     QVERIFY(shot.copy(d->frameGeometry().adjusted(-20, -20, 20, 20)).save(name));
     qInfo("screenshot: %s", qPrintable(name));
     // What the manager lets the user do with the window (openbox draws its
-    // buttons on every window, live or not).
-    QProcess xprop;
-    xprop.start("xprop", {"-id", QString::number(d->winId()), "_NET_WM_ALLOWED_ACTIONS"});
-    QVERIFY(xprop.waitForFinished(5000));
-    const QString actions = QString::fromLatin1(xprop.readAllStandardOutput());
+    // buttons on every window, live or not); on a busy machine it may take a
+    // while to say.
+    QString actions;
+    for (int tries = 0; tries < 100 && !actions.contains("_NET_WM_ACTION_CLOSE"); ++tries) {
+      if (tries) QTest::qWait(100);
+      QProcess xprop;
+      xprop.start("xprop", {"-id", QString::number(d->winId()), "_NET_WM_ALLOWED_ACTIONS"});
+      QVERIFY(xprop.waitForFinished(5000));
+      actions = QString::fromLatin1(xprop.readAllStandardOutput());
+    }
     QVERIFY2(actions.contains("_NET_WM_ACTION_CLOSE"), qPrintable(actions));
     QVERIFY2(!actions.contains("_NET_WM_ACTION_MAXIMIZE"), qPrintable(actions));
     QVERIFY2(!actions.contains("_NET_WM_ACTION_RESIZE"), qPrintable(actions));

@@ -8,7 +8,7 @@ shift
 manager=$!
 trap 'kill $manager 2>/dev/null || true' EXIT
 # The manager owns the screen once it has set its _NET_SUPPORTING_WM_CHECK.
-for _ in $(seq 50); do
+for _ in $(seq 200); do
   if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then break; fi
   sleep 0.1
 done

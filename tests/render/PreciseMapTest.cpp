@@ -243,8 +243,8 @@ std::unique_ptr<TMorphMesh> StillMesh(bool grid) {
 // Every frame of a batch run over the whole project, each handed to check.
 void EveryFrame(const TDib& picture, TMorphMesh& mesh, std::int16_t mode, TDib24& result,
                 const std::function<void(std::int16_t frame)>& check) {
-  TRunRequest request = MakeRunRequest(&picture, &picture, nullptr, mesh, 0,
-                                       static_cast<std::int16_t>(mesh.FrameCount() - 1), mode);
+  TRunRequest request =
+      MakeRunRequest(&picture, &picture, nullptr, mesh, 0, static_cast<std::int16_t>(mesh.FrameCount() - 1), mode);
   request.Arithmetic = TArithmetic::Precise;
   request.Output.Files = false;
   TBatchHooks hooks;
