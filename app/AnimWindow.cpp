@@ -21,7 +21,7 @@ void TAnimWindow::SetFrame(std::int16_t f) {
 }
 
 void TAnimWindow::UpdateCaption() {
-  char caption[20];
+  char caption[32];
   switch (Mode) {
     case MODE_PLAY:
       std::snprintf(caption, sizeof caption, "Playing:%d", Frame + 1);

@@ -19,7 +19,8 @@ class TAnimWindow : public TPictureWindow {
   TAnimWindow(TPictureHost& host, const char* name, QWidget* parent = nullptr);
 
   std::int16_t Mode = MODE_IDLE;
-  std::int16_t Frame = 0;
+  // The frame shown; a rendered run's output frames may go past 16 bits.
+  int Frame = 0;
 
   void SetFrame(std::int16_t f);
   void UpdateCaption();

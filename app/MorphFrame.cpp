@@ -52,7 +52,7 @@ class TChildFrame : public QMdiSubWindow {
 
 }  // namespace
 
-TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS>()), RenderKind(MODE_MORPH) {
+TMorphFrame::TMorphFrame(const QString& title) : Ui(std::make_unique<Ui_COMMANDS>()) {
   Ui->setupUi(this);
   setWindowTitle(title);
   setWindowIcon(QIcon(QStringLiteral(":/Tuvo.png")));

@@ -16,6 +16,7 @@
 
 #include "app/ExportVideoDialog.h"
 #include "app/ProjectSession.h"
+#include "app/SmallDialogs.h"
 #include "app/ViewHost.h"
 #include "project/MorphMesh.h"
 #include "qt/image/PictureWindow.h"
@@ -110,7 +111,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   // A run of frames from .. to (0-based) as kind, of the views' pictures,
   // the project and the run settings: every run starts from one of these,
   // and so does every frame of the preview.
-  TRunRequest RunRequest(std::int16_t from, std::int16_t to, std::int16_t kind) const;
+  TRunRequest RunRequest(int from, int to, std::int16_t kind) const;
 
   // The Result window's live preview (beyond the original); none once the
   // frame is shutting down.
@@ -247,7 +248,12 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   std::map<int, std::function<void()>> CommandResponses;
   QPointer<QMdiSubWindow> LastActive;
   bool Tiled = false;
-  std::int16_t RenderKind;  // the kind Render From..To asked for last
+  // What Render From..To asked for last; Frames 0: the project's own.
+  TRenderChoice RenderChoice = [] {
+    TRenderChoice c;
+    c.Frames = 0;
+    return c;
+  }();
   // What every run takes from the program's settings.
   struct TRunSettings {
     QString OutputDir;
@@ -255,7 +261,7 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   } RunSettings;
   // The frames the last run was asked for, 0-based; From < 0: no run yet.
   struct TRunFrames {
-    std::int16_t From = -1, To = -1;
+    int From = -1, To = -1;
     std::string Dir;
   } LastRun;
   TVideoExportChoice VideoExport;  // File, Export video's last choice

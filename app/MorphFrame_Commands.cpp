@@ -46,6 +46,13 @@ std::pair<std::int16_t, std::int16_t> FramesOf(const TInt16Pair& range, std::int
   return {static_cast<std::int16_t>(from - 1), static_cast<std::int16_t>(to - 1)};
 }
 
+// The same for the Render dialog's output frames, 1 .. frames.
+std::pair<int, int> OutputFramesOf(int first, int last, int frames) {
+  const int from = std::clamp(first, 1, frames);
+  const int to = std::max(from, std::clamp(last, 1, frames));
+  return {from - 1, to - 1};
+}
+
 // One attempt at the Result picture; null when the object or any of its
 // memory can't be had.
 std::unique_ptr<TDib24> TryOutputPicture(std::int16_t w, std::int16_t h) {
@@ -196,11 +203,23 @@ void TMorphFrame::CmRender() {
     CommandRefused();
     return;
   }
-  TInt16Pair range{1, Mesh->FrameCount()};
-  TRenderOptionsDialog dialog(this, &range, &RenderKind);
-  if (dialog.Execute() != IDOK || !HasPicturesFor(RenderKind)) return;
-  const auto [from, to] = FramesOf(range, Mesh->FrameCount());
-  StartRun(RunRequest(from, to, RenderKind), true);
+  TRenderChoice choice = RenderChoice;
+  const int n = Mesh->FrameCount();
+  choice.Frames = RenderChoice.Frames > 0 ? RenderChoice.Frames : n;
+  choice.From = 1;
+  choice.To = choice.Frames;
+  TRenderOptionsDialog dialog(this, &choice, n);
+  if (dialog.Execute() != IDOK) return;
+  RenderChoice = choice;
+  // The project's own amount follows the project.
+  if (choice.Frames == n) RenderChoice.Frames = 0;
+  if (!HasPicturesFor(choice.Kind)) return;
+  const auto [from, to] = OutputFramesOf(choice.From, choice.To, choice.Frames);
+  TRunRequest request = RunRequest(from, to, choice.Kind);
+  request.Timing.Frames = RenderChoice.Frames;
+  request.Timing.Shape = choice.Shape;
+  request.Timing.Colour = choice.Colour;
+  StartRun(request, true);
 }
 
 QString TMorphFrame::OutputFolderName() const {
@@ -226,7 +245,9 @@ TArithmetic TMorphFrame::StoredArithmetic() {
 }
 
 void TMorphFrame::SetArithmetic(TArithmetic arithmetic) {
+  const bool changed = arithmetic != RunSettings.Arithmetic;
   RunSettings.Arithmetic = arithmetic;
+  if (changed && Preview_) Preview_->Changed();
   if (QAction* item = MenuAction(CM_ORIGINALARITHMETIC)) item->setChecked(arithmetic == TArithmetic::Original);
   if (StoredArithmetic() != arithmetic) {
     QSettings settings = ProgramSettings();
@@ -268,7 +289,7 @@ void TMorphFrame::GenerateOneFrame(std::int16_t frame, std::int16_t kind) {
   StartRun(RunRequest(frame, frame, kind), false);
 }
 
-TRunRequest TMorphFrame::RunRequest(std::int16_t from, std::int16_t to, std::int16_t kind) const {
+TRunRequest TMorphFrame::RunRequest(int from, int to, std::int16_t kind) const {
   TRunRequest request =
       MakeRunRequest(StartView->Dib.get(), FinalView->Dib.get(), BackgroundView->Dib.get(), *Mesh, from, to, kind);
   request.Output.Dir = RunSettings.OutputDir.toStdString();

@@ -61,7 +61,7 @@ void TMorphFrame::CmExportVideo() {
   }
   std::vector<std::string> frames;
   if (LastRun.From >= 0) {
-    for (std::int16_t f = LastRun.From; f <= LastRun.To; ++f) {
+    for (int f = LastRun.From; f <= LastRun.To; ++f) {
       // A stopped run wrote only its first frames.
       const std::string path = FrameFileName(f, LastRun.Dir);
       if (QFileInfo::exists(QString::fromStdString(path))) frames.push_back(path);

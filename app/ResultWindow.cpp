@@ -88,15 +88,15 @@ bool TResultWindow::StartRendering(const TRunRequest& request) {
   Render = std::move(run);
   RenderFrom = request.From;
   RenderTo = request.To;
-  UpdateCaption(request.Kind, request.From);
+  ShowRunFrame(request.Kind, request.From);
   return true;
 }
 
 void TResultWindow::ShowRenderedFrame() {
   if (!Render) return;
-  std::int16_t frame = 0;
+  int frame = 0;
   if (!Render->TakeFrame(*Dib, frame)) return;
-  UpdateCaption(Mode, frame);
+  ShowRunFrame(Mode, frame);
   Invalidate();
   emit RenderProgress(frame - RenderFrom + 1, RenderTo - RenderFrom + 1);
 }
@@ -111,10 +111,10 @@ void TResultWindow::FinishRendering() {
   summary.Written = Render->Outcome().FramesWritten;
   summary.Failed = Render->Outcome().FramesFailed;
   if (!Render->Outcome().Started) summary.Refusal = QString::fromStdString(Render->Outcome().Refusal);
-  const std::int16_t last = Render->LastFrame();
+  const int last = Render->LastFrame();
   summary.Stopped = last < RenderTo;
   Render.reset();
-  UpdateCaption(MODE_IDLE, last >= 0 ? last : RenderFrom);
+  ShowRunFrame(MODE_IDLE, last >= 0 ? last : RenderFrom);
   Invalidate();
   ChangeBusy(-1);
   emit RunEnded(summary);
@@ -170,7 +170,7 @@ void TResultWindow::AdoptPicture(std::unique_ptr<TDib> picture) {
   SetDib(std::move(picture));
 }
 
-void TResultWindow::UpdateCaption(std::int16_t mode, std::int16_t frame) {
+void TResultWindow::ShowRunFrame(std::int16_t mode, int frame) {
   Mode = mode;
   Frame = frame;
   TAnimWindow::UpdateCaption();

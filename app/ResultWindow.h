@@ -58,7 +58,7 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   TDib* ResultPicture() override { return Dib.get(); }
   void SetTimer(int id, int milliseconds) override { Timers.Set(id, milliseconds); }
   void KillTimer(int id) override { Timers.Kill(id); }
-  void UpdateCaption(std::int16_t mode, std::int16_t frame) override;
+  void UpdateCaption(std::int16_t mode, std::int16_t frame) override { ShowRunFrame(mode, frame); }
   void InvalidateMeshRect(const TRect16& rect) override { TAnimWindow::InvalidateMeshRect(rect); }
   void InvalidateAll() override { Invalidate(); }
   void ChangeGenerating(int delta) override;
@@ -75,6 +75,8 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
 
  private:
   void ChangeBusy(int delta);
+  // The caption for mode at a frame of either kind of run.
+  void ShowRunFrame(std::int16_t mode, int frame);
   void ShowRenderedFrame();
   void FinishRendering();
 
@@ -84,7 +86,7 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   TFrameGenerator Generator{*this};
   std::unique_ptr<TBackgroundRender> Render;
   unsigned RenderSerial = 0;  // which run a queued notice belongs to
-  std::int16_t RenderFrom = 0, RenderTo = 0;
+  int RenderFrom = 0, RenderTo = 0;
 };
 
 }  // namespace quelvane

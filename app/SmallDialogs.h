@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "qt/platform/Dialog.h"
+#include "render/Modes.h"
+#include "render/Timing.h"
 
 class Ui_GetInteger;
 class Ui_GetPoint;
@@ -23,6 +25,9 @@ constexpr int ID_FROM = 32;
 constexpr int ID_TO = 33;
 constexpr int ID_RENDERMORPH = 202;
 constexpr int ID_RENDERWARP = 203;
+constexpr int ID_RENDERFRAMES = 204;
+constexpr int ID_SHAPETIMING = 205;
+constexpr int ID_COLOURTIMING = 206;
 
 struct TInt16Pair {
   std::int16_t First = 0;
@@ -84,13 +89,29 @@ class TMorphOptionsDialog : public TPairDialog {
   std::unique_ptr<Ui_MorphOptions> Ui;
 };
 
-// The range as MorphOptions asks for it, and whether to morph or to warp.
-class TRenderOptionsDialog : public TPairDialog {
+// What Render From..To asks for: the range, counted from 1 in output frames,
+// how many output frames the project's frames become, whether to morph or to
+// warp, and the shape and colour timing.
+struct TRenderChoice {
+  int From = 1;
+  int To = 30;
+  int Frames = 30;
+  std::int16_t Kind = MODE_MORPH;
+  TTimingCurve Shape;
+  TTimingCurve Colour;
+};
+
+// The Render dialog. Ok stores the range and the frames when all three are
+// numbers, the kind, and the timings; an amount of frames outside 2 .. 100000
+// (other than the project's own) or a timing it does not know keeps the
+// dialog open with a message saying why. While To stands at the amount of
+// frames, it follows a new amount typed in.
+class TRenderOptionsDialog : public TDialog {
   Q_OBJECT
 
  public:
-  // kind: MODE_MORPH or MODE_WARP, shown and stored when Ok is pressed.
-  TRenderOptionsDialog(QWidget* parent, TInt16Pair* range, std::int16_t* kind);
+  // projectFrames: the project's N, always a valid amount of frames.
+  TRenderOptionsDialog(QWidget* parent, TRenderChoice* choice, int projectFrames);
   ~TRenderOptionsDialog() override;
 
  protected:
@@ -98,7 +119,11 @@ class TRenderOptionsDialog : public TPairDialog {
   bool CanClose() override;
 
  private:
-  std::int16_t* Kind;
+  void FramesEdited(const QString& text);
+
+  TRenderChoice* Choice;
+  int ProjectFrames;
+  QString ShownFrames;  // the amount of frames before the latest edit
   std::unique_ptr<Ui_RenderOptions> Ui;
 };
 

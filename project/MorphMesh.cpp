@@ -23,14 +23,21 @@ std::unique_ptr<TMorphMesh> TMorphMesh::Create(TMeshOwner* owner, std::int16_t f
   return mesh;
 }
 
-TMorphMesh::TMorphMesh(TMeshOwner* owner, std::int16_t frames, std::unique_ptr<TCtrlPoint[]> store)
+std::unique_ptr<TMorphMesh> TMorphMesh::CreateForRendering(std::int16_t frames) {
+  if (frames < 1 || frames > MaxFrames) return nullptr;
+  auto store = NewStoreFor(frames);
+  if (!store) return nullptr;
+  return std::unique_ptr<TMorphMesh>(new (std::nothrow) TMorphMesh(nullptr, frames, std::move(store), false));
+}
+
+TMorphMesh::TMorphMesh(TMeshOwner* owner, std::int16_t frames, std::unique_ptr<TCtrlPoint[]> store, bool resetPointSize)
     : Owner(owner),
       Frames(frames),
       Store(std::move(store)),
       SelectedPen(std::make_unique<TPen>(TColor{255, 255, 255})),
       PointPen(std::make_unique<TPen>(TColor{255, 0, 0})),
       LinePen(std::make_unique<TPen>(TColor{0, 255, 0})) {
-  PointSize = DefaultPointSize;
+  if (resetPointSize) PointSize = DefaultPointSize;
   ResetSlots();
 }
 

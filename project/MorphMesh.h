@@ -30,6 +30,9 @@ class TMorphMesh {
 
   // Null when frames lies outside 1 .. 42 or memory runs out.
   static std::unique_ptr<TMorphMesh> Create(TMeshOwner* owner, std::int16_t frames);
+  // A project no one edits or sees (a run's sampled mesh, made on the run's
+  // thread): no owner, and PointSize is left as it is.
+  static std::unique_ptr<TMorphMesh> CreateForRendering(std::int16_t frames);
   ~TMorphMesh();
   TMorphMesh(const TMorphMesh&) = delete;
   TMorphMesh& operator=(const TMorphMesh&) = delete;
@@ -115,7 +118,7 @@ class TMorphMesh {
   const TPen& SelectedColorPen() const { return *SelectedPen; }
 
  private:
-  TMorphMesh(TMeshOwner* owner, std::int16_t frames, std::unique_ptr<TCtrlPoint[]> store);
+  TMorphMesh(TMeshOwner* owner, std::int16_t frames, std::unique_ptr<TCtrlPoint[]> store, bool resetPointSize = true);
   static std::unique_ptr<TCtrlPoint[]> NewStoreFor(std::int16_t frames);
   void ResetSlots();
   void RepaintEverywhere(const TMeshShape& shape);

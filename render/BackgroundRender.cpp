@@ -61,7 +61,7 @@ bool TBackgroundRender::Start(TRunRequest request, const TDib& picture, TBatchHo
   return true;
 }
 
-bool TBackgroundRender::HandOver(std::int16_t frame, const TDib24& drawn) {
+bool TBackgroundRender::HandOver(int frame, const TDib24& drawn) {
   // Kept apart from the picture drawn into, which may already hold the next
   // frame when the files are written on a thread of their own.
   CopyPixels(drawn, *Last);
@@ -79,7 +79,7 @@ bool TBackgroundRender::HandOver(std::int16_t frame, const TDib24& drawn) {
   return true;
 }
 
-bool TBackgroundRender::TakeFrame(TDib& picture, std::int16_t& frame) {
+bool TBackgroundRender::TakeFrame(TDib& picture, int& frame) {
   std::lock_guard lock(Guard);
   if (!SlotFull) return false;
   CopyPixels(*Slot, picture);

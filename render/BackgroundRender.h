@@ -45,16 +45,16 @@ class TBackgroundRender {
   // The frame waiting in the slot, copied into picture (of the run's size),
   // with its number; the slot is freed for the next frame. False when no
   // frame waits.
-  bool TakeFrame(TDib& picture, std::int16_t& frame);
+  bool TakeFrame(TDib& picture, int& frame);
   // The number of the last frame done, or -1 before the first.
-  std::int16_t LastFrame() const { return LastFrame_.load(); }
+  int LastFrame() const { return LastFrame_.load(); }
 
   const TDib24& Picture() const { return *Last; }
   const TBatchResult& Outcome() const { return Result; }
 
  private:
   // Each frame once drawn and written; false ends the run.
-  bool HandOver(std::int16_t frame, const TDib24& picture);
+  bool HandOver(int frame, const TDib24& picture);
 
   TFolderLock OutputLock;  // the run's output folder, until the run is gone
   std::unique_ptr<TDib24> Work;
@@ -64,10 +64,10 @@ class TBackgroundRender {
   std::thread Thread;
   std::mutex Guard;
   std::condition_variable SlotFreed;
-  bool SlotFull = false;       // under Guard
-  std::int16_t SlotFrame = 0;  // under Guard
+  bool SlotFull = false;  // under Guard
+  int SlotFrame = 0;      // under Guard
   std::atomic<bool> StopRequested{false};
-  std::atomic<std::int16_t> LastFrame_{-1};
+  std::atomic<int> LastFrame_{-1};
 };
 
 // Copies the pixels of a picture into another of the same size and depth;

@@ -11,6 +11,7 @@
 #include "render/FrameSteps.h"
 #include "render/FrameWriter.h"
 #include "render/MorphRenderer.h"
+#include "render/Timeline.h"
 #include "render/WorkerPool.h"
 
 namespace quelvane {
@@ -100,10 +101,11 @@ void RefuseForMemory(TBatchResult& outcome) {
 class TBatchRun {
  public:
   TBatchRun(const TRunRequest& request, TDib24& result, const TBatchHooks& hooks)
-      : Request(request), Hooks(hooks), Result(result), Mesh(*request.Mesh) {}
+      : Request(request), Hooks(hooks), Result(result) {}
 
-  // The workers, their bands and renderers, and the background's copy.
-  // False, with outcome's reason, without the memory the drawing needs.
+  // The timeline, the workers, their bands and renderers, and the
+  // background's copy. False, with outcome's reason, without the memory the
+  // drawing needs.
   bool PlanBands(TBatchResult& outcome);
   // The files' writer on a thread of its own, when there is one to be had.
   void MakeWriter(TBatchResult& outcome);
@@ -111,14 +113,18 @@ class TBatchRun {
   void DrawFrames(TBatchResult& outcome);
 
  private:
-  // Rows of the frame from the top, and the same into copy (when not null).
-  void DrawBand(std::int16_t frame, int band, int worker, TDib24* copy);
+  // Rows of the sampled frame from the top, and the same into copy (when not null).
+  void DrawBand(int band, int worker, TDib24* copy);
   void Written(TBatchResult& outcome, bool ok);
 
   const TRunRequest& Request;
   const TBatchHooks& Hooks;
   TDib24& Result;
-  TMorphMesh& Mesh;
+  // Every output frame is drawn from the timeline's sampled mesh, the
+  // project's own frames too: they come out the same bytes.
+  std::unique_ptr<TTimeline> Timeline;
+  TMorphMesh* Mesh = nullptr;  // the timeline's
+  TRunRequest Sampled;         // the request over that mesh
   // One renderer for each worker, each on cache lines of its own, with the
   // spans its band's triangles draw.
   struct alignas(64) TWorkerRenderer {
@@ -142,7 +148,15 @@ bool TBatchRun::PlanBands(TBatchResult& outcome) {
   const int threads = RunThreads(Request.Threads);
   int drawing = Request.Output.Files && threads > 1 ? threads - 1 : threads;
   drawing = std::min(drawing, std::max(1, Result.Width() * height / std::max(1, Hooks.PixelsPerThread)));
+  Timeline = TTimeline::Create(*Request.Mesh, Request.Timing);
+  if (!Timeline) {
+    RefuseForMemory(outcome);
+    return false;
+  }
+  Mesh = &Timeline->Mesh();
   try {
+    Sampled = Request;
+    Sampled.Mesh = Mesh;
     Renderers.resize(static_cast<std::size_t>(std::clamp(drawing, 1, height)));
     // Threads the system can't give leave their bands to those there are,
     // the caller's at least.
@@ -156,7 +170,7 @@ bool TBatchRun::PlanBands(TBatchResult& outcome) {
   Bands = workers == 1 ? 1 : std::clamp(4 * workers, 1, std::max(1, height / 8));
   for (int i = 0; i < workers; ++i) {
     TMorphRenderer& r = Renderers[static_cast<std::size_t>(i)].R;
-    if (!r.Begin(Request, Result)) {
+    if (!r.Begin(Sampled, Result)) {
       RefuseForMemory(outcome);
       return false;
     }
@@ -198,16 +212,18 @@ void TBatchRun::MakeWriter(TBatchResult& outcome) {
   }
 }
 
-void TBatchRun::DrawBand(std::int16_t frame, int band, int worker, TDib24* copy) {
+void TBatchRun::DrawBand(int band, int worker, TDib24* copy) {
+  const std::int16_t frame = TTimeline::DrawnFrame;
+  const TMorphMesh& mesh = *Mesh;
   const int height = Result.Height();
   const int rowBegin = height * band / Bands;  // rows from the top
   const int rowEnd = height * (band + 1) / Bands;
   const int storedBegin = height - rowEnd, storedEnd = height - rowBegin;
   TWorkerRenderer& w = Renderers[static_cast<std::size_t>(worker)];
   if (BackgroundCopy) {
-    DrawBandOverBackground(w.R, w.Covered, *BackgroundCopy, Mesh, frame, rowBegin, rowEnd);
+    DrawBandOverBackground(w.R, w.Covered, *BackgroundCopy, mesh, frame, rowBegin, rowEnd);
   } else {
-    for (int t = 0; t < Mesh.TriangleCount(); ++t) w.R.RenderTriangle(frame, Mesh.Triangle(t), rowBegin, rowEnd);
+    for (int t = 0; t < mesh.TriangleCount(); ++t) w.R.RenderTriangle(frame, mesh.Triangle(t), rowBegin, rowEnd);
   }
   if (copy && storedEnd > storedBegin)
     std::memcpy(copy->Row(storedBegin), Result.Row(storedBegin),
@@ -215,18 +231,19 @@ void TBatchRun::DrawBand(std::int16_t frame, int band, int worker, TDib24* copy)
 }
 
 void TBatchRun::DrawFrames(TBatchResult& outcome) {
-  for (int f = Request.From; f <= Request.To; ++f) {
-    const auto frame = static_cast<std::int16_t>(f);
+  for (int frame = Request.From; frame <= Request.To; ++frame) {
     TDib24* copy = Writer ? &Writer->Acquire() : nullptr;
+    const std::int32_t weight = Timeline->Sample(frame);
+    for (TWorkerRenderer& w : Renderers) w.R.Weight = weight;
     if (Background && !BackgroundCopy) CopyBackground(Result, *Background);
-    auto drawBand = [this, frame, copy](int band, int worker) { DrawBand(frame, band, worker, copy); };
+    auto drawBand = [this, copy](int band, int worker) { DrawBand(band, worker, copy); };
     Pool->Run(Bands, std::ref(drawBand));  // by reference: handing the task over allocates nothing
     Result.BitsChanged = 1;
     if (Request.Output.Files) {
       if (copy) {
-        Writer->Submit(*copy, frame);
+        Writer->Submit(*copy, frame + Request.NumberOffset);
       } else {
-        Written(outcome, WriteFrame(frame, Request.Output, Result));
+        Written(outcome, WriteFrame(frame + Request.NumberOffset, Request.Output, Result));
       }
     }
     // The live picture holds this frame until the next one is drawn.

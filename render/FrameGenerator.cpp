@@ -16,7 +16,8 @@ bool TFrameGenerator::StartGenerating(const TDib* start, const TDib* final, cons
 }
 
 bool TFrameGenerator::StartGenerating(const TRunRequest& request) {
-  if (!Startable(request) || Running()) return false;
+  // The timer draws the project's own frames only.
+  if (!Startable(request) || Running() || !request.Timing.IsProjectTiming(request.Mesh->FrameCount())) return false;
   TDib* result = Host.ResultPicture();
   if (!result) return false;
   if (const std::string refusal = ClaimOutput(request.Output, OutputLock); !refusal.empty()) {
@@ -43,8 +44,8 @@ bool TFrameGenerator::StartGenerating(const TRunRequest& request) {
   Mode_ = request.Kind;
   Host.ChangeGenerating(+1);
   Host.SetTimer(GENERATOR_TIMER_ID, GENERATOR_INTERVAL_MS);
-  Frame_ = request.From;
-  LastFrame = request.To;
+  Frame_ = static_cast<std::int16_t>(request.From);
+  LastFrame = static_cast<std::int16_t>(request.To);
   Host.UpdateCaption(Mode_, Frame_);
   if (Background) CopyBackgroundIn();
   Triangle = Mesh->FirstTriangle();
@@ -65,7 +66,7 @@ void TFrameGenerator::WMTimer() {
     Host.InvalidateMeshRect(Triangle->Bounds(Frame_));
   } else {
     const unsigned run = RunNumber;
-    if (Request->Output.Files) WriteFrame(Frame_, Request->Output, *Host.ResultPicture());
+    if (Request->Output.Files) WriteFrame(Frame_ + Request->NumberOffset, Request->Output, *Host.ResultPicture());
     // The write's message box runs its own loop: a stop, and maybe a new
     // start, may have happened there (WriteFrame has read the output it was
     // given before). The new run goes on from its own start.

@@ -19,7 +19,7 @@ const TDib* UsableBackground(const TDib* background) {
 
 void CopyBackground(TDib& result, const TDib& background) { result.CopyResampled(background); }
 
-std::string FrameFileName(std::int16_t frame, const std::string& dir, const std::string& extension) {
+std::string FrameFileName(int frame, const std::string& dir, const std::string& extension) {
   char number[16];
   std::snprintf(number, sizeof number, "%08d.", frame);
   const std::string name = number + extension;
@@ -27,7 +27,7 @@ std::string FrameFileName(std::int16_t frame, const std::string& dir, const std:
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-bool WriteFrame(std::int16_t frame, const TFrameOutput& output, const TDib& picture) {
+bool WriteFrame(int frame, const TFrameOutput& output, const TDib& picture) {
   TTargaFile targa;
   try {
     const std::string path = FrameFileName(frame, output.Dir, output.Extension);

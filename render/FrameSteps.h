@@ -25,7 +25,7 @@ const TDib* UsableBackground(const TDib* background);
 void CopyBackground(TDib& result, const TDib& background);
 
 // "%08d.tga" (or another extension), in dir when one is given.
-std::string FrameFileName(std::int16_t frame, const std::string& dir = "", const std::string& extension = "tga");
+std::string FrameFileName(int frame, const std::string& dir = "", const std::string& extension = "tga");
 
 // Names frame's file as output says and writes the picture there through
 // its format (Targa files when null), the file's path the subject of its
@@ -33,6 +33,6 @@ std::string FrameFileName(std::int16_t frame, const std::string& dir = "", const
 // not be written completely, also for lack of memory; the user is told why
 // ("Can't write Targa file") and no part of the file is left; output is
 // read only before that message. Never throws.
-bool WriteFrame(std::int16_t frame, const TFrameOutput& output, const TDib& picture);
+bool WriteFrame(int frame, const TFrameOutput& output, const TDib& picture);
 
 }  // namespace quelvane

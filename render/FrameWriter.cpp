@@ -38,7 +38,7 @@ TDib24& TFrameWriter::Acquire() {
   return *Free[--FreeCount];
 }
 
-void TFrameWriter::Submit(TDib24& picture, std::int16_t frame) {
+void TFrameWriter::Submit(TDib24& picture, int frame) {
   {
     std::lock_guard<std::mutex> hold(Lock);
     Queue[(QueueFirst + QueueCount++) % Spares] = {&picture, frame};

@@ -40,7 +40,7 @@ class TFrameWriter {
   // A spare picture to copy the next frame into, once one is free.
   TDib24& Acquire();
   // Queues the picture from Acquire to be written as frame's file.
-  void Submit(TDib24& picture, std::int16_t frame);
+  void Submit(TDib24& picture, int frame);
   // Returns once every queued frame has been written.
   void Finish();
 
@@ -54,7 +54,7 @@ class TFrameWriter {
   int FreeCount = 0;
   struct TQueued {
     TDib24* Picture;
-    std::int16_t Frame;
+    int Frame;
   };
   TQueued Queue[Spares] = {};  // a ring: at most every spare picture is queued
   int QueueFirst = 0, QueueCount = 0;

@@ -245,7 +245,7 @@ void TMorphRenderer::DrawTraced(std::int16_t frame, const TTriangle& triangle, i
   StartMap.SetTriangle(triangle, 0);
   FinalMap.SetTriangle(triangle, last);
   // A one-frame project is its own Start and Final frame.
-  const std::int32_t t = last == 0 ? 0 : Div32(Mul32(frame, FIXED_ONE), last);
+  const std::int32_t t = Weight >= 0 ? Weight : last == 0 ? 0 : Div32(Mul32(frame, FIXED_ONE), last);
   TSpan span;
   span.Start = StartSource;
   span.Final = FinalSource;

@@ -52,6 +52,11 @@ class TMorphRenderer {
   std::int16_t Kind = MODE_MORPH;
   TArithmetic Arithmetic = TArithmetic::Precise;
   TMorphMesh* Mesh = nullptr;
+  // The Final colour's weight (× 65536) for the frames drawn; below 0 (the
+  // default): the frame's own place between the first and the last frame,
+  // frame × 65536 / L. A frame drawn from a sampled mesh (TTimeline) takes
+  // its time's weight.
+  std::int32_t Weight = -1;
   // Whether drawing raises the Result picture's BitsChanged; renderers that
   // share one picture across threads leave that to their owner.
   bool MarksBitsChanged = true;

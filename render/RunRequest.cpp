@@ -24,12 +24,21 @@ TRunRequest MakeRunRequest(const TDib* start, const TDib* final, const TDib* bac
   return request;
 }
 
+int OutputFrames(const TRunRequest& request) {
+  return request.Mesh ? request.Timing.FramesFor(request.Mesh->FrameCount()) : 0;
+}
+
 const char* Refusal(const TRunRequest& request) {
   if (!request.Start || !request.Final) return "a run needs both a Start and a Final picture";
   if (!request.Mesh) return "a run needs a project";
   if (request.Kind != MODE_MORPH && request.Kind != MODE_WARP) return "a run is a morph or a warp";
-  if (!ValidFrameRange(*request.Mesh, request.From, request.To))
-    return "the frame range lies outside the project's frames or runs backwards";
+  const int frames = OutputFrames(request);
+  if (request.Timing.Frames < 0 ||
+      (frames != request.Mesh->FrameCount() && (frames < TTiming::MinFrames || frames > TTiming::MaxFrames)))
+    return "a run makes the project's own frames or 2 to 100000";
+  if (request.From < 0 || request.From > request.To || request.To > frames - 1)
+    return "the frame range lies outside the run's frames or runs backwards";
+  if (request.NumberOffset < 0) return "a run's frame files are numbered from 0 on";
   return "";
 }
 

@@ -13,6 +13,7 @@
 #include "project/MorphMesh.h"
 #include "render/Arithmetic.h"
 #include "render/Modes.h"
+#include "render/Timing.h"
 
 namespace quelvane {
 
@@ -33,12 +34,21 @@ struct TRunRequest {
   const TDib* Final = nullptr;
   const TDib* Background = nullptr;  // none or empty: no background
   TMorphMesh* Mesh = nullptr;
-  std::int16_t From = 0;  // 0-based, both included: 0 ≤ From ≤ To ≤ N − 1
-  std::int16_t To = 0;
+  // Output frames, 0-based, both included: 0 ≤ From ≤ To ≤ M − 1, where M
+  // is the timing's amount of frames (the project's N unless it says else).
+  int From = 0;
+  int To = 0;
   std::int16_t Kind = MODE_MORPH;                 // or MODE_WARP
   TArithmetic Arithmetic = TArithmetic::Precise;  // how pixels are mapped into the pictures
   TFrameOutput Output;
   int Threads = 0;  // for the runs drawn at once; 0: every core (RunThreads)
+  // How many output frames the project's frames become and how their time
+  // passes; the project's own frames by default. The timer-driven generator
+  // takes only those.
+  TTiming Timing;
+  // Added to every frame's number in its file name: a leg of a sequence
+  // numbers its frames on from the legs before it.
+  int NumberOffset = 0;
 };
 
 // The request as StartGenerating(start, final, background, mesh, from, to,
@@ -56,10 +66,14 @@ inline constexpr char MsgNoMemoryForRun[] = "Not enough memory to start the run"
 void SayNoMemoryForRun();
 
 // Why a run of the request can't start, or empty when it can: it needs a
-// Start and a Final picture, a mesh, a range inside its frames and a kind
-// that draws. Static texts, so that telling never needs memory.
+// Start and a Final picture, a mesh, an amount of output frames that is the
+// project's own or 2 .. 100000, a range inside them, a kind that draws and
+// file numbers from 0 on. Static texts, so that telling never needs memory.
 const char* Refusal(const TRunRequest& request);
 bool Startable(const TRunRequest& request);
+
+// M, the request's output frames.
+int OutputFrames(const TRunRequest& request);
 
 // Frames of two runs must not mix in one folder: a run that writes frame
 // files holds its output folder locked from its start to its end. Every run

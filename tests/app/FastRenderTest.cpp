@@ -5,10 +5,12 @@
 // commands open them.
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 #include "platform/ByteSink.h"
 #include "platform/FolderLock.h"
 #include "render/BatchRenderer.h"
+#include "render/FrameSteps.h"
 #include "render/TargaFile.h"
 #include "tests/app/GuiFixture.h"
 #include "tests/support/MeshBuilder.h"
@@ -169,6 +172,66 @@ class FastRenderTest : public QObject {
     QVERIFY(resultAfter[1] == resultAfter[0]);
     QCOMPARE(captionAfter[1], captionAfter[0]);
     QCOMPARE(captionAfter[1], QStringLiteral("Result:4"));
+  }
+
+  // Render with more frames than the project and its timings typed into the
+  // dialog: every other frame is the timer's frame of the project, the
+  // others lie between, and the dialog shows the frames again next time.
+  void renderTakesItsOwnFramesAndTimings() {
+    QTemporaryDir dir;
+    const QString project = SaveSmallProject(dir);
+    QVERIFY(!project.isEmpty());
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    QVERIFY(f.OpenProject(project));
+    f.StartView->LoadPicture(Examples + "/start24.bmp");
+    f.FinalView->LoadPicture(Examples + "/final8.bmp");
+    f.BackgroundView->LoadPicture(Examples + "/start8.bmp");
+    for (const char* out : {"timer", "rendered", "eased"}) QVERIFY(QDir().mkpath(dir.filePath(out)));
+    gui.NextDirectory = dir.filePath("timer");
+    f.DispatchCommand(CM_OUTPUTFOLDER);
+    gui.Answer = test::Type({{ID_FROM, "1"}, {ID_TO, "5"}});
+    f.DispatchCommand(CM_MORPH);
+    RunTicks(f);
+
+    QStringList shown;
+    auto answer = [&](const QString& frames, const QString& colour) {
+      return [&shown, frames, colour](TDialog& d) {
+        shown << d.GetDlgItemText(ID_TO) + "/" + d.GetDlgItemText(ID_RENDERFRAMES);
+        auto* edit = qobject_cast<QLineEdit*>(d.Control(ID_RENDERFRAMES));
+        edit->selectAll();
+        QTest::keyClicks(edit, frames);
+        auto* box = qobject_cast<QComboBox*>(d.Control(ID_COLOURTIMING));
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), colour);
+        QTest::mouseClick(d.Control(IDOK), Qt::LeftButton);
+        return d.result();
+      };
+    };
+    gui.NextDirectory = dir.filePath("rendered");
+    f.DispatchCommand(CM_OUTPUTFOLDER);
+    gui.Answer = answer("9", "linear");
+    f.DispatchCommand(CM_RENDER);
+    QVERIFY(WaitIdle(f));
+    QCOMPARE(gui.StatusText("Progress"),
+             QStringLiteral("9 frames written to %1").arg(QDir::toNativeSeparators(dir.filePath("rendered"))));
+    QCOMPARE(f.ResultView->Caption(), QStringLiteral("Result:9"));
+    gui.NextDirectory = dir.filePath("eased");
+    f.DispatchCommand(CM_OUTPUTFOLDER);
+    gui.Answer = answer("9", "ease-in");
+    f.DispatchCommand(CM_RENDER);
+    QVERIFY(WaitIdle(f));
+    QVERIFY(gui.Messages.isEmpty());
+    QCOMPARE(shown, (QStringList{"5/5", "9/9"}));
+
+    QCOMPARE(QDir(dir.filePath("rendered")).entryList(QDir::Files).size(), 9);
+    auto frame = [&](const char* out, int n) { return FileBytes(dir.filePath(out) + "/" + FrameFileName(n).c_str()); };
+    for (int n = 0; n < 9; ++n) {
+      if (n % 2 == 0) QVERIFY2(frame("rendered", n) == frame("timer", n / 2), qPrintable(QString::number(n)));
+      if (n % 2 == 1) QVERIFY2(frame("rendered", n) != frame("timer", n / 2), qPrintable(QString::number(n)));
+      // The colours dissolve later; the ends are the same.
+      QCOMPARE(frame("eased", n) == frame("rendered", n), n == 0 || n == 8);
+    }
   }
 
   // Config, Original arithmetic: unchecked at first; checked, the timer's

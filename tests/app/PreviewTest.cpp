@@ -97,6 +97,9 @@ QByteArray ToolFrame(TMorphFrame& f, const QTemporaryDir& dir, int frame, bool w
                    "-q"};
   if (background) args << "-b" << Examples + "/start8.bmp";
   if (warp) args << "--warp";
+  if (f.Arithmetic() == TArithmetic::Original)
+    args << "--arithmetic"
+         << "original";
   args << project;
   QProcess tool;
   tool.start(QStringLiteral(QUELVANE_RENDER_TOOL), args);
@@ -157,6 +160,7 @@ class PreviewTest : public QObject {
     QTest::newRow("morph") << false << false;
     QTest::newRow("warp, chosen in the menu") << true << false;
     QTest::newRow("morph over a background") << false << true;
+    QTest::newRow("morph, original arithmetic") << false << false;
   }
 
   void aDragShowsTheBatchRenderersFrameForTheEditedProject() {
@@ -173,6 +177,7 @@ class PreviewTest : public QObject {
       test::ChooseMenu(&f, "&Animator", "Preview &as warp");
       QVERIFY(f.MenuAction(CM_PREVIEWWARP)->isChecked());
     }
+    if (QString(QTest::currentDataTag()).contains("original")) f.DispatchCommand(CM_ORIGINALARITHMETIC);
     OpenPictures(f, background);
     QVERIFY(OpenGrid(f, dir, 3, 30));
     gui.Answer = test::Type({{ID_X, "160"}, {ID_Y, "96"}});
@@ -209,7 +214,7 @@ class PreviewTest : public QObject {
   void everyChangeDrawsThePreviewAgain_data() {
     QTest::addColumn<QString>("change");
     for (const char* c : {"drag", "triangle made", "triangle deleted", "Interpolate", "undo", "Background opened",
-                          "Start opened", "resolution", "warp chosen"})
+                          "Start opened", "resolution", "warp chosen", "original arithmetic chosen"})
       QTest::newRow(c) << QString::fromLatin1(c);
   }
 
@@ -256,6 +261,9 @@ class PreviewTest : public QObject {
       f.DispatchCommand(CM_RESOLUTION);
     } else if (change == "warp chosen") {
       test::ChooseMenu(&f, "&Animator", "Preview &as warp");
+    } else if (change == "original arithmetic chosen") {
+      test::ChooseMenu(&f, "&Config", "&Original arithmetic");
+      QCOMPARE(f.Arithmetic(), TArithmetic::Original);
     }
     test::Gui::Settle();
     QVERIFY(WaitShown(f));

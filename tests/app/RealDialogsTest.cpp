@@ -185,7 +185,7 @@ class RealDialogsTest : public QObject {
   // gets: a window can't be made wider to show a cut-off label.
   void everyDialogsTextsFitTheirControls_data() {
     QTest::addColumn<QString>("dialog");
-    for (const char* name : {"GetInteger", "GetPoint", "MorphOptions", "Window options", "About"})
+    for (const char* name : {"GetInteger", "GetPoint", "MorphOptions", "Render", "Window options", "About"})
       QTest::newRow(name) << name;
   }
 
@@ -198,6 +198,8 @@ class RealDialogsTest : public QObject {
     if (dialog == "GetInteger") d = std::make_unique<TGetIntegerDialog>(nullptr, "Set new point size", &value);
     if (dialog == "GetPoint") d = std::make_unique<TGetPointDialog>(nullptr, "Set output resolution", &pair);
     if (dialog == "MorphOptions") d = std::make_unique<TMorphOptionsDialog>(nullptr, "Morph", &pair);
+    TRenderChoice choice;
+    if (dialog == "Render") d = std::make_unique<TRenderOptionsDialog>(nullptr, &choice, 30);
     if (dialog == "Window options") d = std::make_unique<TWindowOptionsDialog>(nullptr, &options);
     if (dialog == "About") d = std::make_unique<TAboutDialog>(nullptr);
     d->show();

@@ -204,7 +204,7 @@ TEST_P(RenderStart, OfARunOnAThreadOfItsOwnHappensWholeOrNotAtAll) {
       started = run.Start(std::move(job), picture, std::move(hooks));  // a copy would be the caller's allocation
       if (!started) return;
       // The window's side: every frame taken until the run has ended.
-      for (std::int16_t f;;) {
+      for (int f;;) {
         const bool ended = finished.load();
         if (run.TakeFrame(shown, f)) continue;
         if (ended) break;

@@ -71,9 +71,9 @@ class BackgroundRenderTest : public ::testing::Test {
     std::vector<std::int16_t> frames;
     for (;;) {
       const bool ended = finished.load();
-      std::int16_t f = -1;
+      int f = -1;
       if (run.TakeFrame(shown, f)) {
-        frames.push_back(f);
+        frames.push_back(static_cast<std::int16_t>(f));
         if (pictures) pictures->push_back(TargaBytes(shown));
       } else if (ended) {
         return frames;
@@ -131,7 +131,7 @@ TEST_F(BackgroundRenderTest, StopEndsTheRunAfterTheFrameBeingDrawn) {
   run.Finished = [&] { finished = true; };
   ASSERT_TRUE(run.Start(Job(nullptr, MODE_MORPH), TDib24(W, H)));
   TDib24 shown(W, H);
-  std::int16_t f = -1;
+  int f = -1;
   while (!run.TakeFrame(shown, f)) std::this_thread::yield();
   EXPECT_EQ(f, 1);
   run.Stop();

@@ -172,9 +172,9 @@ TEST_F(Generator, BothPathsRefuseARequestThatCantRunAndSayWhy) {
       {"no mesh", [](TRunRequest& r) { r.Mesh = nullptr; }, "a run needs a project"},
       {"idle kind", [](TRunRequest& r) { r.Kind = MODE_IDLE; }, "a run is a morph or a warp"},
       {"backwards", [](TRunRequest& r) { r.From = 2, r.To = 1; },
-       "the frame range lies outside the project's frames or runs backwards"},
+       "the frame range lies outside the run's frames or runs backwards"},
       {"past the end", [](TRunRequest& r) { r.To = 4; },
-       "the frame range lies outside the project's frames or runs backwards"},
+       "the frame range lies outside the run's frames or runs backwards"},
   };
   for (const Case& c : cases) {
     TRunRequest request = Request(Start.get(), Final.get(), nullptr, *B.Mesh, 0, 1, MODE_MORPH);

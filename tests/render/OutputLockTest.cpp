@@ -69,7 +69,7 @@ TEST(OutputLock, NoRunStartsIntoAFolderAnotherRunIsWritingTo) {
          test::CollectingSink sink;
          const bool started = run.Start(r, picture);
          // Frames are taken as the window takes them, until the run ends.
-         for (std::int16_t frame = 0; started && (!finished.load() || run.TakeFrame(shown, frame));)
+         for (int frame = 0; started && (!finished.load() || run.TakeFrame(shown, frame));)
            if (!run.TakeFrame(shown, frame)) std::this_thread::yield();
          run.Wait();
          if (!sink.Texts.empty()) said = sink.Texts.front();

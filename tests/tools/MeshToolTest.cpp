@@ -184,13 +184,19 @@ TEST(RenderFaces, RefusesWhatCannotWork) {
        "quelvane-render: --faces: No face found in the Final picture\n"},
       {{"-s", Portrait, "-f", Portrait, "--faces", "x.mrf"},
        2,
+       "quelvane-render: --faces: give two or more pictures after it, or none and the pictures with -s and -f\n"},
+      {{"-s", Portrait, "-f", Portrait, "x.mrf", "--faces"},
+       2,
        "quelvane-render: --faces makes the project: give no PROJECT.mrf with it\n"},
+      {{"--faces", Portrait},
+       2,
+       "quelvane-render: --faces: give two or more pictures after it, or none and the pictures with -s and -f\n"},
       {{"-s", Portrait, "-f", Portrait},
        2,
        "quelvane-render: PROJECT.mrf is required (or --faces, to make one from the pictures)\n"},
-      {{"-s", Portrait, "-f", Portrait, "--frames", "5", Examples + "/faces.mrf"},
+      {{"-s", Portrait, "-f", Portrait, "--faces", "--frames", "1"},
        2,
-       "quelvane-render: --frames: only with --faces; a project file has its own amount of frames\n"},
+       "quelvane-render: --frames: Value 1 not in range 2 to 100000\nRun with --help for more information.\n"},
   };
   for (const TCase& c : cases) {
     const Outcome o = test::RunTool(dir, c.Args);

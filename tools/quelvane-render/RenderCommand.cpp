@@ -1,9 +1,11 @@
 #include "tools/quelvane-render/RenderCommand.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "automesh/AutoMesh.h"
@@ -18,6 +20,7 @@
 #include "render/TargaFile.h"
 #include "tools/quelvane-render/ProgressBar.h"
 #include "tools/quelvane-render/RunVideo.h"
+#include "tools/quelvane-render/Sequence.h"
 #include "video/VideoWriter.h"
 
 namespace quelvane {
@@ -55,15 +58,16 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   AddVersionFlag(app);
   TRenderOptions& o = Options;
   std::string size = std::to_string(DEFAULT_OUTPUT_WIDTH) + "x" + std::to_string(DEFAULT_OUTPUT_HEIGHT);
-  app.add_option("PROJECT.mrf", o.Project, "the project file; required unless --faces");
-  app.add_flag("--faces", o.Faces,
-               "make the project from the largest face in the Start and in the Final picture (as quelvane-mesh "
-               "faces does) instead of reading one");
-  CLI::Option* frames = app.add_option("--frames", o.Frames, "with --faces: the amount of frames (default 30)")
-                            ->check(CLI::Range(1, int{TMorphMesh::MaxFrames}));
-  app.add_option("-s,--start", o.Start, "Start picture (Windows bitmap, PNG, JPEG or WebP), required")->required();
-  app.add_option("-f,--final", o.Final, "Final picture, required")->required();
-  app.add_option("-b,--background", o.Background, "Background picture");
+  auto* project = app.add_option("PROJECT.mrf", o.Project, "the project file; required unless --faces or --sequence");
+  auto* faces = app.add_option("--faces", o.FacePictures,
+                               "make the project from the largest face in the Start and in the Final picture (as "
+                               "quelvane-mesh faces does) instead of reading one; or, followed by pictures A B C "
+                               "..., morph A into B into C with face points made for each pair")
+                    ->expected(0, CLI::detail::expected_max_vector_size);
+  auto* start = app.add_option(
+      "-s,--start", o.Start, "Start picture (Windows bitmap, PNG, JPEG or WebP), required with PROJECT.mrf or --faces");
+  auto* final = app.add_option("-f,--final", o.Final, "Final picture, likewise");
+  auto* background = app.add_option("-b,--background", o.Background, "Background picture");
   app.add_flag_callback(
       "--warp", [&o] { o.Kind = MODE_WARP; }, "warp from the Start picture only (default: morph)");
   std::string arithmetic(ArithmeticName(o.Arithmetic));
@@ -83,16 +87,53 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   app.add_flag("--no-frames", o.NoFrames, "write no frame files, only the video");
   app.add_option("--frame-format", o.FrameFormat, "the frame files' format: tga (default), png or bmp")
       ->check(CLI::IsMember({"tga", "png", "bmp"}));
+  app.add_option("--frames", o.Frames,
+                 "output frames of the project, or of each leg (default N; 30 with --faces, whose project has as "
+                 "many frames, at most 42)")
+      ->check(CLI::Range(TTiming::MinFrames, TTiming::MaxFrames));
+  std::string shape = "linear", colour = "linear";
+  app.add_option("--shape-timing", shape,
+                 "how the points move: linear (default), ease-in, ease-out, ease-in-out or sigmoid:K");
+  app.add_option("--colour-timing", colour, "how the colours dissolve, as --shape-timing");
+  app.add_option("--sequence", o.Sequence,
+                 "morph through several pictures: FILE lists the legs, one a line, as PROJECT START FINAL "
+                 "[BACKGROUND]")
+      ->excludes(project)
+      ->excludes(start)
+      ->excludes(final)
+      ->excludes(background)
+      ->excludes(faces);
   if (!ParseArguments(app, argc, argv, status)) return false;
   ParseArithmetic(arithmetic, o.Arithmetic);
-  if (o.Project.empty() != o.Faces) {
-    status = Usage(o.Faces ? "--faces makes the project: give no PROJECT.mrf with it"
-                           : "PROJECT.mrf is required (or --faces, to make one from the pictures)");
-    return false;
+  o.Faces = faces->count() > 0;
+  // Given alone, the option holds one empty value.
+  std::erase(o.FacePictures, std::string());
+  const bool facesOnly = o.Faces && !o.FacePictures.empty();  // the pictures follow --faces
+  if (facesOnly) {
+    if (o.FacePictures.size() < 2 || start->count() || final->count() || background->count()) {
+      status = Usage("--faces: give two or more pictures after it, or none and the pictures with -s and -f");
+      return false;
+    }
+  } else if (o.Sequence.empty()) {
+    if (o.Project.empty() != o.Faces) {
+      status = Usage(o.Faces ? "--faces makes the project: give no PROJECT.mrf with it"
+                             : "PROJECT.mrf is required (or --faces, to make one from the pictures)");
+      return false;
+    }
+    for (const auto& [option, name] : {std::pair{start, "--start"}, std::pair{final, "--final"}})
+      if (option->count() == 0) {
+        status = Usage(std::string(name) + " is required");
+        return false;
+      }
   }
-  if (frames->count() && !o.Faces) {
-    status = Usage("--frames: only with --faces; a project file has its own amount of frames");
-    return false;
+  for (const auto& [text, curve, name] : {std::tuple{&shape, &o.ShapeTiming, "--shape-timing"},
+                                          std::tuple{&colour, &o.ColourTiming, "--colour-timing"}}) {
+    const TCurveParse parsed = ParseTimingCurve(*text);
+    if (!parsed.Ok) {
+      status = Usage(std::string(name) + ": " + parsed.Reason);
+      return false;
+    }
+    *curve = parsed.Curve;
   }
   if (!ParseSize(size, o.Width, o.Height)) {
     status = Usage("--size: expected two positive numbers as WxH, not '" + size + "'");
@@ -118,162 +159,206 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   return true;
 }
 
+std::string TRenderCommand::Subject(std::size_t leg) const {
+  if (!Options.Sequence.empty()) return Options.Sequence;
+  if (!Options.FacePictures.empty())
+    return "--faces: " + Options.FacePictures[leg] + " to " + Options.FacePictures[leg + 1];
+  return Options.Faces ? std::string("--faces") : Options.Project;
+}
+
 int TRenderCommand::Usage(const std::string& text) {
   std::cerr << Name << ": " << text << '\n';
   return ExitUsage;
 }
 
-namespace {
-
-// What a phase of the run left: ExitOk, or the exit status with what went
-// wrong in full (Subject, the file it is about, may be empty). A failure
-// with no text was told already, by the messages of the files concerned.
-struct TStepResult {
-  int Status = ExitOk;
-  std::string Subject, Text;
-  bool Failed() const { return Status != ExitOk; }
-};
-
-TStepResult Failure(std::string subject, std::string text, int status = ExitFailed) {
-  return {status, std::move(subject), std::move(text)};
+int TRenderCommand::Fail(const std::string& subject, const std::string& text, int status) {
+  std::cerr << Name << ": " << subject << ": " << text << '\n';
+  return status;
 }
 
-// What a run reads: the pictures, the project and its range, counted from 0.
-struct TInputs {
-  std::unique_ptr<TDib> Start, Final, Background;
-  std::unique_ptr<TMorphMesh> Mesh;
-  std::int16_t From = 0, To = 0;
-};
-
-// What it writes into, besides the frame files.
-struct TOutputs {
-  std::unique_ptr<TDib24> Result;
-  std::unique_ptr<TRunVideo> Video;
-};
-
-// What could be used but not wholly (a damaged tail, bytes after the
-// project's end) is said at once, and the run goes on.
-void Warn(const std::string& subject, const std::string& text) {
-  std::cerr << TRenderCommand::Name << ": " << subject << ": " << text << '\n';
-}
-
-TStepResult ReadPicture(const std::string& path, std::unique_ptr<TDib>& picture) {
-  TPictureLoad load = LoadPicture(path);
-  if (!load.Opened) return Failure(path, MsgCantOpenBitmap);
-  if (!load.Picture) return Failure(path, std::string(MsgCantCreateBitmap) + ": " + load.Reason);
-  if (!load.Warning.empty()) Warn(path, load.Warning);
-  picture = std::move(load.Picture);
-  return {};
-}
-
-TStepResult ReadInputs(const TRenderOptions& o, TInputs& in) {
-  TStepResult r = ReadPicture(o.Start, in.Start);
-  if (!r.Failed()) r = ReadPicture(o.Final, in.Final);
-  if (!r.Failed() && !o.Background.empty()) r = ReadPicture(o.Background, in.Background);
-  if (r.Failed()) return r;
-
-  const std::string project = o.Faces ? std::string("--faces") : o.Project;
-  in.Mesh = TMorphMesh::Create(nullptr, static_cast<std::int16_t>(o.Faces ? o.Frames : 30));
-  if (!in.Mesh) return Failure(project, "not enough memory for the project");
-  if (o.Faces) {
-    const TAutoMeshResult made = FindFacePoints(*in.Mesh, *in.Start, *in.Final);
-    if (!made.Done) return Failure(project, made.Message);
+int TRenderCommand::ReadLegs(TSequenceInputs& legs) {
+  if (!Options.Sequence.empty()) {
+    const TSequenceRead read = ReadSequence(Options.Sequence);
+    const std::string where = Options.Sequence + (read.Line ? ":" + std::to_string(read.Line) : "");
+    // A line that isn't a leg is bad usage; a file it names that can't be used, a failure.
+    if (!read.Reason.empty()) return Fail(where, read.Reason, read.Line ? ExitUsage : ExitFailed);
+    legs = LoadSequence(read.Legs);
+    if (!legs.Reason.empty()) return Fail(Options.Sequence + ":" + std::to_string(legs.Line), legs.Reason);
+    for (const auto& [line, warning] : legs.Warnings)
+      std::cerr << Name << ": " << Options.Sequence << ":" << line << ": " << warning << '\n';
+    return ExitOk;
+  }
+  auto read = [&](const std::string& path) -> const TDib* {
+    TPictureLoad load = LoadPicture(path);
+    if (!load.Opened)
+      Fail(path, MsgCantOpenBitmap);
+    else if (!load.Picture)
+      Fail(path, std::string(MsgCantCreateBitmap) + ": " + load.Reason);
+    else if (!load.Warning.empty())
+      std::cerr << Name << ": " << path << ": " << load.Warning << '\n';
+    if (!load.Picture) return nullptr;
+    return legs.Pictures.emplace(path, std::move(load.Picture)).first->second.get();
+  };
+  // Face points: as many frames as the output asks for, up to the project's 42.
+  const auto faceFrames = static_cast<std::int16_t>(
+      std::min<int>(Options.Frames ? Options.Frames : DefaultFaceFrames, TMorphMesh::MaxFrames));
+  auto faceMesh = [&](const TDib& start, const TDib& final, const std::string& subject,
+                      std::unique_ptr<TMorphMesh>& mesh) {
+    mesh = TMorphMesh::Create(nullptr, faceFrames);
+    if (!mesh) return Fail(subject, "not enough memory for the project");
+    const TAutoMeshResult made = FindFacePoints(*mesh, start, final);
+    return made.Done ? ExitOk : Fail(subject, made.Message);
+  };
+  if (!Options.FacePictures.empty()) {
+    std::vector<const TDib*> pictures;
+    for (const std::string& path : Options.FacePictures) {
+      if (!(pictures.emplace_back(read(path)))) return ExitFailed;
+    }
+    for (std::size_t i = 0; i + 1 < pictures.size(); ++i) {
+      TSequenceInputs::TLeg leg;
+      leg.Start = pictures[i];
+      leg.Final = pictures[i + 1];
+      const std::string subject = "--faces: " + Options.FacePictures[i] + " to " + Options.FacePictures[i + 1];
+      if (const int status = faceMesh(*leg.Start, *leg.Final, subject, leg.Mesh); status != ExitOk) return status;
+      legs.Legs.push_back(std::move(leg));
+    }
+    return ExitOk;
+  }
+  TSequenceInputs::TLeg leg;
+  if (!(leg.Start = read(Options.Start)) || !(leg.Final = read(Options.Final))) return ExitFailed;
+  if (!Options.Background.empty() && !(leg.Background = read(Options.Background))) return ExitFailed;
+  if (Options.Faces) {
+    if (const int status = faceMesh(*leg.Start, *leg.Final, "--faces", leg.Mesh); status != ExitOk) return status;
   } else {
+    leg.Mesh = TMorphMesh::Create(nullptr, 30);
+    if (!leg.Mesh) return Fail(Options.Project, "not enough memory for the project");
     std::string why, warning;
-    if (!in.Mesh->Load(o.Project, &why, &warning)) return Failure(o.Project, "not a valid project file: " + why);
-    if (!warning.empty()) Warn(o.Project, warning);
+    if (!leg.Mesh->Load(Options.Project, &why, &warning))
+      return Fail(Options.Project, "not a valid project file: " + why);
+    if (!warning.empty()) std::cerr << Name << ": " << Options.Project << ": " << warning << '\n';
   }
-  // A triangle that turns over folds the picture into itself: worth a word, but the run goes on.
-  for (const TTurnover& t : FindTurnovers(*in.Mesh)) Warn(project, TurnoverText(t));
-  const int frames = in.Mesh->FrameCount();
-  const int from = o.From ? o.From : 1;
-  const int to = o.To ? o.To : frames;
-  if (from > to || to > frames)
-    return Failure("",
-                   "the frame range " + std::to_string(from) + ".." + std::to_string(to) + " lies outside 1.." +
-                       std::to_string(frames) + " or runs backwards",
-                   ExitUsage);
-  in.From = static_cast<std::int16_t>(from - 1);
-  in.To = static_cast<std::int16_t>(to - 1);
-  return {};
+  legs.Legs.push_back(std::move(leg));
+  return ExitOk;
 }
-
-TStepResult PrepareOutputs(const TRenderOptions& o, const TInputs& in, TOutputs& out) {
-  if (!o.OutputDir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(o.OutputDir, ec);
-    if (!std::filesystem::is_directory(o.OutputDir, ec))
-      return Failure(o.OutputDir, "can't create the output directory");
-  }
-  out.Result = std::make_unique<TDib24>(static_cast<std::int16_t>(o.Width), static_cast<std::int16_t>(o.Height));
-  if (out.Result->IsEmpty())
-    return Failure(std::to_string(o.Width) + "x" + std::to_string(o.Height),
-                   "not enough memory for the output picture");
-  // The video is started first: one that can't be written stops the run
-  // before anything is rendered.
-  if (!o.Video.empty()) {
-    out.Video = std::make_unique<TRunVideo>();
-    TRunVideo::TSettings settings;
-    settings.Path = o.Video;
-    settings.Width = o.Width;
-    settings.Height = o.Height;
-    settings.Fps = o.Fps;
-    settings.PingPong = o.PingPong;
-    settings.Frames = in.To - in.From + 1;
-    settings.First = in.From;
-    settings.FramesWritten = !o.NoFrames;
-    settings.FramesDir = o.OutputDir;
-    settings.FrameExtension = o.FrameFormat;
-    if (!out.Video->Open(settings)) return Failure(o.Video, std::string(MsgCantWriteVideo) + ": " + out.Video->Error());
-  }
-  return {};
-}
-
-// Renders the frames into their files and the video.
-TStepResult RenderAll(const TRenderOptions& o, const TInputs& in, TOutputs& out) {
-  TTargaFile targa;
-  TPngFile png;
-  TBmpFile bmp;
-  TRunRequest request =
-      MakeRunRequest(in.Start.get(), in.Final.get(), in.Background.get(), *in.Mesh, in.From, in.To, o.Kind);
-  request.Arithmetic = o.Arithmetic;
-  request.Threads = o.Threads;
-  request.Output.Dir = o.OutputDir;
-  request.Output.Files = !o.NoFrames;
-  request.Output.Extension = o.FrameFormat;
-  request.Output.Format = o.FrameFormat == "png"   ? static_cast<TPictureFile*>(&png)
-                          : o.FrameFormat == "bmp" ? static_cast<TPictureFile*>(&bmp)
-                                                   : &targa;
-
-  TRunVideo* video = out.Video.get();
-  TBatchHooks hooks;
-  if (video) hooks.FrameDone = [&](const TDib24& frame) { return video->Live(frame); };
-  TProgressBar progress(std::cerr, !o.Quiet && TProgressBar::IsTerminal(2));
-  hooks.Progress = [&](int done, int total) { progress.Update(done, total); };
-  const TBatchResult r = RenderFrames(request, *out.Result, hooks);
-  progress.Finish();
-  // Another run's folder, or no memory: nothing was drawn.
-  if (!r.Started) return Failure("", r.Refusal.empty() ? std::string(MsgNoMemoryForRun) : r.Refusal);
-  if (video && (r.Stopped || !video->Finish())) {
-    const std::string reason = video->Error().empty() ? "not enough memory" : video->Error();
-    out.Video.reset();  // the unfinished file goes
-    return Failure(o.Video, std::string(MsgCantWriteVideo) + ": " + reason);
-  }
-  return {r.FramesFailed ? ExitFailed : ExitOk, "", ""};
-}
-
-}  // namespace
 
 int TRenderCommand::Run() {
   TConsoleSink sink;
-  TInputs in;
-  TOutputs out;
-  TStepResult r = ReadInputs(Options, in);
-  if (!r.Failed()) r = PrepareOutputs(Options, in, out);
-  if (!r.Failed()) r = RenderAll(Options, in, out);
-  // Said once, in full, under the program's name.
-  if (!r.Text.empty()) std::cerr << Name << ": " << (r.Subject.empty() ? "" : r.Subject + ": ") << r.Text << '\n';
-  return r.Status;
+  TSequenceInputs legs;
+  if (const int status = ReadLegs(legs); status != ExitOk) return status;
+  // A triangle that turns over folds the picture into itself: worth a word, but the run goes on.
+  for (std::size_t i = 0; i < legs.Legs.size(); ++i)
+    for (const TTurnover& t : FindTurnovers(*legs.Legs[i].Mesh))
+      std::cerr << Name << ": " << Subject(i) << ": " << TurnoverText(t) << '\n';
+
+  // The legs' output frames numbered straight through: each leg after the
+  // first begins with the frame the one before ended on, written once.
+  TTiming timing;
+  timing.Frames = Options.Frames;
+  timing.Shape = Options.ShapeTiming;
+  timing.Colour = Options.ColourTiming;
+  std::vector<int> firstOfLeg;  // the number of each leg's frame 0
+  int frames = 1;
+  for (const TSequenceInputs::TLeg& leg : legs.Legs) {
+    firstOfLeg.push_back(frames - 1);
+    frames += timing.FramesFor(leg.Mesh->FrameCount()) - 1;
+  }
+  const int from = Options.From ? Options.From : 1;
+  const int to = Options.To ? Options.To : frames;
+  if (from > to || to > frames) {
+    std::cerr << Name << ": the frame range " << from << ".." << to << " lies outside 1.." << frames
+              << " or runs backwards\n";
+    return ExitUsage;
+  }
+
+  if (!Options.OutputDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(Options.OutputDir, ec);
+    if (!std::filesystem::is_directory(Options.OutputDir, ec))
+      return Fail(Options.OutputDir, "can't create the output directory");
+  }
+  TDib24 result(static_cast<std::int16_t>(Options.Width), static_cast<std::int16_t>(Options.Height));
+  if (result.IsEmpty())
+    return Fail(std::to_string(Options.Width) + "x" + std::to_string(Options.Height),
+                "not enough memory for the output picture");
+
+  // The video is started first: one that can't be written stops the run
+  // before anything is rendered.
+  const int frameCount = to - from + 1;
+  std::unique_ptr<TRunVideo> video;
+  if (!Options.Video.empty()) {
+    video = std::make_unique<TRunVideo>();
+    TRunVideo::TSettings settings;
+    settings.Path = Options.Video;
+    settings.Width = Options.Width;
+    settings.Height = Options.Height;
+    settings.Fps = Options.Fps;
+    settings.PingPong = Options.PingPong;
+    settings.Frames = frameCount;
+    settings.First = from - 1;
+    settings.FramesWritten = !Options.NoFrames;
+    settings.FramesDir = Options.OutputDir;
+    settings.FrameExtension = Options.FrameFormat;
+    if (!video->Open(settings)) return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + video->Error());
+  }
+
+  TTargaFile targa;
+  TPngFile png;
+  TBmpFile bmp;
+  TBatchHooks hooks;
+  if (video) hooks.FrameDone = [&](const TDib24& frame) { return video->Live(frame); };
+  TProgressBar progress(std::cerr, !Options.Quiet && TProgressBar::IsTerminal(2));
+  int doneBefore = 0;  // frames of the legs before
+  hooks.Progress = [&](int done, int) { progress.Update(doneBefore + done, frameCount); };
+  // The legs write into one folder: it is held for the whole sequence.
+  TFolderLock outputLock;
+  if (!Options.NoFrames) {
+    TFrameOutput output;
+    output.Dir = Options.OutputDir;
+    if (const std::string refusal = ClaimOutput(output, outputLock); !refusal.empty()) {
+      std::cerr << Name << ": " << refusal << '\n';
+      return ExitFailed;
+    }
+  }
+  hooks.OutputClaimed = true;
+  TBatchResult r;
+  for (std::size_t i = 0; i < legs.Legs.size() && !r.Stopped; ++i) {
+    const TSequenceInputs::TLeg& leg = legs.Legs[i];
+    const int first = firstOfLeg[i];
+    const int last = first + timing.FramesFor(leg.Mesh->FrameCount()) - 1;
+    // This leg's part of the range, its frame 0 left to the leg before.
+    const int begin = std::max({from - 1, first, i > 0 ? first + 1 : first}), end = std::min(to - 1, last);
+    if (begin > end) continue;
+    TRunRequest request = MakeRunRequest(leg.Start, leg.Final, leg.Background, *leg.Mesh, 0, 0, Options.Kind);
+    request.From = begin - first;
+    request.To = end - first;
+    request.NumberOffset = first;
+    request.Timing = timing;
+    request.Arithmetic = Options.Arithmetic;
+    request.Threads = Options.Threads;
+    request.Output.Dir = Options.OutputDir;
+    request.Output.Files = !Options.NoFrames;
+    request.Output.Extension = Options.FrameFormat;
+    request.Output.Format = Options.FrameFormat == "png"   ? static_cast<TPictureFile*>(&png)
+                            : Options.FrameFormat == "bmp" ? static_cast<TPictureFile*>(&bmp)
+                                                           : &targa;
+    const TBatchResult legResult = RenderFrames(request, result, hooks);
+    if (!legResult.Started) {
+      progress.Finish();
+      // The request's fault or no memory: nothing of this leg was drawn.
+      return Fail(Subject(i), legResult.Refusal.empty() ? std::string(MsgNoMemoryForRun) : legResult.Refusal);
+    }
+    r.FramesWritten += legResult.FramesWritten;
+    r.FramesFailed += legResult.FramesFailed;
+    r.Stopped = legResult.Stopped;
+    doneBefore += end - begin + 1;
+  }
+  progress.Finish();
+  if (video && (r.Stopped || !video->Finish())) {
+    const std::string reason = video->Error().empty() ? "not enough memory" : video->Error();
+    video.reset();  // the unfinished file goes
+    return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + reason);
+  }
+  return r.FramesFailed ? ExitFailed : ExitOk;
 }
 
 }  // namespace quelvane

@@ -77,8 +77,7 @@ std::unique_ptr<TDib> TRunVideo::ReadBack(int frame) {
     path = Kept->Path(frame);
     picture = ReadTargaFrame(path, why);
   } else {
-    path =
-        FrameFileName(static_cast<std::int16_t>(Settings.First + frame), Settings.FramesDir, Settings.FrameExtension);
+    path = FrameFileName(Settings.First + frame, Settings.FramesDir, Settings.FrameExtension);
     if (Settings.FrameExtension == "tga") {
       picture = ReadTargaFrame(path, why);
     } else {

@@ -22,7 +22,7 @@ class TRunVideo {
     int Width = 0, Height = 0, Fps = 10;
     bool PingPong = false;
     int Frames = 0;             // in the run
-    std::int16_t First = 0;     // the run's first frame, 0-based, for the files' names
+    int First = 0;              // the run's first frame, 0-based, for the files' names
     bool FramesWritten = true;  // the run writes frame files, read back from here:
     std::string FramesDir;
     std::string FrameExtension = "tga";
