@@ -1,9 +1,16 @@
 // Whole jobs as quelvane-render runs them, timed in one process beside the
 // floors they are measured against: a memcpy of a frame's bytes, and that
-// memcpy plus writing the frame's Targa file. Prints a Markdown table.
+// memcpy plus writing the frame's Targa file, on one thread; and the
+// parallel floor, every thread reading its share of Start and Final and
+// writing its share of the frame, which is what all cores drawing can at
+// best come to once the memory is the limit. Prints Markdown tables.
 //
 //   job_bench [--threads N] [--quick]
+//   job_bench --write-job DIR
 //
+// --write-job writes a job to time quelvane-render on as a whole process:
+// start.bmp and final.bmp (640 × 480, 24-bit) and grid.mrf, the same grid
+// over 42 frames.
 // N defaults to every core; --quick runs the 640 × 480 jobs only. The grid
 // draws in the precise arithmetic (the default); a second table puts the
 // two arithmetics side by side on the same jobs.
@@ -15,13 +22,16 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "BenchScenes.h"
+#include "image/BmpFile.h"
 #include "render/BatchRenderer.h"
 #include "render/SpanKernelVector.h"
 #include "render/TargaFile.h"
+#include "render/WorkerPool.h"
 
 namespace quelvane::bench {
 namespace {
@@ -58,9 +68,36 @@ double Best(int tries, Fn&& fn, double* cpu = nullptr) {
 struct Floors {
   double Memcpy;       // seconds per frame
   double MemcpyWrite;  // seconds per frame
+  double Parallel;     // seconds per frame, on every thread
 };
 
-Floors MeasureFloors(std::int16_t w, std::int16_t h, const std::filesystem::path& dir) {
+// Each of `threads` workers reads its band of rows of two 24-bit pictures
+// and writes the same band of a third, a byte from each (their sum, so the
+// reads can't be left out): no drawing, just the memory traffic a frame
+// drawn on all cores can't do without.
+double ParallelFloor(std::int16_t w, std::int16_t h, int threads) {
+  TDib24 start(w, h), final(w, h), frame(w, h);
+  const std::size_t rowBytes = static_cast<std::size_t>(frame.RowBytes);
+  TWorkerPool pool(threads);
+  const int pieces = pool.Size();
+  auto share = [&](int piece, int) {
+    const int rowBegin = h * piece / pieces, rowEnd = h * (piece + 1) / pieces;
+    const std::size_t first = rowBytes * static_cast<std::size_t>(rowBegin);
+    const std::size_t end = rowBytes * static_cast<std::size_t>(rowEnd);
+    const std::uint8_t* a = start.Bits;
+    const std::uint8_t* b = final.Bits;
+    std::uint8_t* out = frame.Bits;
+    for (std::size_t i = first; i < end; ++i) out[i] = static_cast<std::uint8_t>(a[i] + b[i]);
+  };
+  const int frames = 20;
+  return Best(7,
+              [&] {
+                for (int i = 0; i < frames; ++i) pool.Run(pieces, std::ref(share));
+              }) /
+         frames;
+}
+
+Floors MeasureFloors(std::int16_t w, std::int16_t h, const std::filesystem::path& dir, int threads) {
   TDib24 picture(w, h);
   const std::size_t bytes = static_cast<std::size_t>(picture.RowBytes) * h;
   std::vector<std::uint8_t> copy(bytes);
@@ -75,6 +112,7 @@ Floors MeasureFloors(std::int16_t w, std::int16_t h, const std::filesystem::path
     std::memcpy(copy.data(), picture.Bits, bytes);
     TTargaFile().Write((dir / "floor.tga").string(), picture);
   });
+  f.Parallel = ParallelFloor(w, h, threads);
   return f;
 }
 
@@ -121,8 +159,17 @@ int main(int argc, char** argv) {
       cores = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--quick") == 0) {
       quick = true;
+    } else if (std::strcmp(argv[i], "--write-job") == 0 && i + 1 < argc) {
+      const std::filesystem::path out = argv[++i];
+      std::filesystem::create_directories(out);
+      auto start = Source(640, 480, 24, 1), final = Source(640, 480, 24, 2);
+      const bool ok = TBmpFile().Write((out / "start.bmp").string(), *start) &&
+                      TBmpFile().Write((out / "final.bmp").string(), *final) &&
+                      GridMesh(7, 42)->Save((out / "grid.mrf").string());
+      if (!ok) std::fprintf(stderr, "job_bench: can't write the job into %s\n", out.string().c_str());
+      return ok ? 0 : 1;
     } else {
-      std::fprintf(stderr, "usage: job_bench [--threads N] [--quick]\n");
+      std::fprintf(stderr, "usage: job_bench [--threads N] [--quick] | --write-job DIR\n");
       return 2;
     }
   }
@@ -133,12 +180,12 @@ int main(int argc, char** argv) {
   std::printf("%d triangles, %d threads for \"all\"; per frame, best of 5 jobs\n\n", mesh->TriangleCount(), cores);
   std::printf(
       "| size | source | background | kind | files | threads (drawing) | frames/s | Mpixel/s per drawing thread "
-      "| × memcpy | × (memcpy + write) | scaling | CPU ms per frame |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+      "| × memcpy | × (memcpy + write) | speed ÷ parallel floor | scaling | CPU ms per frame |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   const std::pair<std::int16_t, std::int16_t> sizes[] = {{640, 480}, {1920, 1080}};
   for (auto [w, h] : sizes) {
     if (quick && w > 640) continue;
-    const Floors floors = MeasureFloors(w, h, dir);
+    const Floors floors = MeasureFloors(w, h, dir, cores);
     const int frames = w > 640 ? 10 : 30;
     for (int bits : {24, 8}) {
       auto start = Source(w, h, bits, 1), final = Source(w, h, bits, 2), background = Source(w, h, bits, 3);
@@ -152,17 +199,20 @@ int main(int argc, char** argv) {
               int drawing = 0;
               const double s = RunJob(c, threads, files, frames, *start, *final, *background, *mesh, dir, cpu, drawing);
               if (threads == 1) one = s;
-              std::printf("| %dx%d | %d-bit | %s | %s | %s | %d (%d) | %.1f | %.1f | %.2f | %.2f | %s | %.2f |\n", w, h,
-                          bits, bg ? "yes" : "no", kind == MODE_MORPH ? "morph" : "warp", files ? "written" : "none",
-                          threads, drawing, 1 / s, w * h / s / 1e6 / drawing, s / floors.Memcpy, s / floors.MemcpyWrite,
-                          threads == 1 ? "" : (std::to_string(one / s).substr(0, 4)).c_str(), cpu * 1e3);
+              std::printf(
+                  "| %dx%d | %d-bit | %s | %s | %s | %d (%d) | %.1f | %.1f | %.2f | %.2f | %.2f | %s | %.2f |\n", w, h,
+                  bits, bg ? "yes" : "no", kind == MODE_MORPH ? "morph" : "warp", files ? "written" : "none", threads,
+                  drawing, 1 / s, w * h / s / 1e6 / drawing, s / floors.Memcpy, s / floors.MemcpyWrite,
+                  floors.Parallel / s, threads == 1 ? "" : (std::to_string(one / s).substr(0, 4)).c_str(), cpu * 1e3);
               std::fflush(stdout);
               if (cores == 1) break;
             }
           }
     }
-    std::printf("| %dx%d | floors | | | | | memcpy %.3f ms | | | memcpy + write %.3f ms | | |\n", w, h,
-                floors.Memcpy * 1e3, floors.MemcpyWrite * 1e3);
+    std::printf(
+        "| %dx%d | floors | | | | | memcpy %.3f ms | | | memcpy + write %.3f ms | parallel, %d threads: %.3f ms "
+        "(%.1f frames/s) | | |\n",
+        w, h, floors.Memcpy * 1e3, floors.MemcpyWrite * 1e3, cores, floors.Parallel * 1e3, 1 / floors.Parallel);
   }
   // The two arithmetics on the same jobs, measured in turns so that the
   // shared machine's drift falls on both alike (the grid above is precise).

@@ -1,13 +1,14 @@
 #include "render/BatchRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
-#include <optional>
 #include <vector>
 
+#include "render/DrawingShare.h"
 #include "render/FrameSteps.h"
 #include "render/FrameWriter.h"
 #include "render/MorphRenderer.h"
@@ -16,6 +17,9 @@
 
 namespace quelvane {
 namespace {
+
+// Bands of at least 8 rows, about four for each thread that draws them.
+int BandsFor(int threads, int height) { return threads <= 1 ? 1 : std::clamp(4 * threads, 1, std::max(1, height / 8)); }
 
 struct TCoveredSpan {
   int Row;  // from the top
@@ -88,9 +92,8 @@ void DrawBandOverBackground(TMorphRenderer& r, TCoverage& c, const TResampledCop
   }
 }
 
-// One batch run, phase by phase: plan the bands and ready a renderer for
-// each worker, make the writer, then draw each frame band by band.
-// The text may itself find no memory; the run is refused all the same.
+// A run refused at its start for want of memory; the text may itself find
+// none, and the run is refused all the same.
 void RefuseForMemory(TBatchResult& outcome) {
   try {
     outcome.Refusal = MsgNoMemoryForRun;
@@ -98,181 +101,174 @@ void RefuseForMemory(TBatchResult& outcome) {
   }
 }
 
-class TBatchRun {
- public:
-  TBatchRun(const TRunRequest& request, TDib24& result, const TBatchHooks& hooks)
-      : Request(request), Hooks(hooks), Result(result) {}
+}  // namespace
 
-  // The timeline, the workers, their bands and renderers, and the
-  // background's copy. False, with outcome's reason, without the memory the
-  // drawing needs.
-  bool PlanBands(TBatchResult& outcome);
-  // The files' writer on a thread of its own, when there is one to be had.
-  void MakeWriter(TBatchResult& outcome);
-  // Every frame in turn; ends once each frame handed over is written.
-  void DrawFrames(TBatchResult& outcome);
-
- private:
-  // Rows of the sampled frame from the top, and the same into copy (when not null).
-  void DrawBand(int band, int worker, TDib24* copy);
-  void Written(TBatchResult& outcome, bool ok);
-
-  const TRunRequest& Request;
-  const TBatchHooks& Hooks;
-  TDib24& Result;
+TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHooks& hooks) {
+  TBatchResult outcome;
+  outcome.Refusal = Refusal(job);
+  if (result.IsEmpty() && outcome.Refusal.empty()) outcome.Refusal = "a run needs an output picture";
+  if (!outcome.Refusal.empty()) return outcome;
+  TFolderLock outputLock;
+  if (!hooks.OutputClaimed) {
+    outcome.Refusal = ClaimOutput(job.Output, outputLock);
+    if (!outcome.Refusal.empty()) return outcome;
+  }
   // Every output frame is drawn from the timeline's sampled mesh, the
   // project's own frames too: they come out the same bytes.
-  std::unique_ptr<TTimeline> Timeline;
-  TMorphMesh* Mesh = nullptr;  // the timeline's
-  TRunRequest Sampled;         // the request over that mesh
+  std::unique_ptr<TTimeline> timeline = TTimeline::Create(*job.Mesh, job.Timing);
+  if (!timeline) {
+    RefuseForMemory(outcome);
+    return outcome;
+  }
+  TMorphMesh& mesh = timeline->Mesh();
+
+  const int height = result.Height();
+  // The thread that writes the files counts as one of those asked for, and
+  // a worker is worth waking for each frame only with enough pixels to draw.
+  const int threads = RunThreads(job.Threads);
+  int drawing = job.Output.Files && threads > 1 ? threads - 1 : threads;
+  drawing = std::min(drawing, std::max(1, result.Width() * height / std::max(1, hooks.PixelsPerThread)));
   // One renderer for each worker, each on cache lines of its own, with the
-  // spans its band's triangles draw.
+  // spans its band's triangles draw and the seconds its bands of the frame
+  // took.
   struct alignas(64) TWorkerRenderer {
     TMorphRenderer R;
     TCoverage Covered;
+    double Work = 0;
   };
-  std::vector<TWorkerRenderer> Renderers;
-  std::optional<TWorkerPool> Pool;
-  int Bands = 1;
-  const TDib* Background = nullptr;
-  std::unique_ptr<TResampledCopy> BackgroundCopy;  // when the background is copied band by band
-  int Total = 0, Done = 0;
-  std::function<void(bool)> WrittenOnWriter;  // outlives the writer
-  std::unique_ptr<TFrameWriter> Writer;
-};
-
-bool TBatchRun::PlanBands(TBatchResult& outcome) {
-  const int height = Result.Height();
-  // The thread that writes the files counts as one of those asked for, and
-  // a worker is worth waking for each frame only with enough pixels to draw.
-  const int threads = RunThreads(Request.Threads);
-  int drawing = Request.Output.Files && threads > 1 ? threads - 1 : threads;
-  drawing = std::min(drawing, std::max(1, Result.Width() * height / std::max(1, Hooks.PixelsPerThread)));
-  Timeline = TTimeline::Create(*Request.Mesh, Request.Timing);
-  if (!Timeline) {
-    RefuseForMemory(outcome);
-    return false;
-  }
-  Mesh = &Timeline->Mesh();
+  std::vector<TWorkerRenderer> renderers;
   try {
-    Sampled = Request;
-    Sampled.Mesh = Mesh;
-    Renderers.resize(static_cast<std::size_t>(std::clamp(drawing, 1, height)));
-    // Threads the system can't give leave their bands to those there are,
-    // the caller's at least.
-    Pool.emplace(static_cast<int>(Renderers.size()));
+    renderers.resize(static_cast<std::size_t>(std::clamp(drawing, 1, height)));
   } catch (const std::bad_alloc&) {
     RefuseForMemory(outcome);
-    return false;
+    return outcome;
   }
-  const int workers = Pool->Size();
-  // Bands of at least 8 rows, about four for each worker.
-  Bands = workers == 1 ? 1 : std::clamp(4 * workers, 1, std::max(1, height / 8));
-  for (int i = 0; i < workers; ++i) {
-    TMorphRenderer& r = Renderers[static_cast<std::size_t>(i)].R;
-    if (!r.Begin(Sampled, Result)) {
+  TRunRequest sampledJob;
+  try {
+    sampledJob = job;
+  } catch (const std::bad_alloc&) {
+    RefuseForMemory(outcome);
+    return outcome;
+  }
+  sampledJob.Mesh = &mesh;
+  for (TWorkerRenderer& w : renderers) {
+    if (!w.R.Begin(sampledJob, result)) {
       RefuseForMemory(outcome);
-      return false;
+      return outcome;
     }
-    r.MarksBitsChanged = false;
+    w.R.MarksBitsChanged = false;
   }
-  outcome.DrawingThreads = workers;
-  Background = UsableBackground(Request.Background);
+  const int planned = static_cast<int>(renderers.size());
+  outcome.Started = true;
+  const TDib* background = UsableBackground(job.Background);
   // Without memory for the copy's tables the background is copied whole
   // before each frame, the plain way.
-  if (Background) {
-    BackgroundCopy.reset(new (std::nothrow) TResampledCopy(Result, *Background));
-    if (BackgroundCopy && !BackgroundCopy->ByRows()) BackgroundCopy.reset();
-  }
-  Total = Request.To - Request.From + 1;
-  return true;
-}
+  std::unique_ptr<TResampledCopy> backgroundCopy;
+  if (background) backgroundCopy.reset(new (std::nothrow) TResampledCopy(result, *background));
+  const bool backgroundByBands = backgroundCopy && backgroundCopy->ByRows();
+  const int total = job.To - job.From + 1;
+  int done = 0;
+  auto written = [&](bool ok) {
+    ++(ok ? outcome.FramesWritten : outcome.FramesFailed);
+    if (hooks.Progress) hooks.Progress(++done, total);
+  };
 
-void TBatchRun::Written(TBatchResult& outcome, bool ok) {
-  ++(ok ? outcome.FramesWritten : outcome.FramesFailed);
-  if (Hooks.Progress) Hooks.Progress(++Done, Total);
-}
-
-void TBatchRun::MakeWriter(TBatchResult& outcome) {
   // Files are written by a thread of their own from a copy of the frame, so
   // that the next frame is drawn meanwhile; the live picture stays the one
   // drawn into, since without a background each frame is drawn over the last.
   // Without the spare pictures, the thread or memory for its callback, each
   // frame is written in turn.
-  if (!Request.Output.Files) return;
-  try {
-    WrittenOnWriter = [this, &outcome](bool ok) { Written(outcome, ok); };
-    TFrameWriter::TTarget target;
-    target.Output = &Request.Output;
-    target.Written = &WrittenOnWriter;
-    Writer.reset(new (std::nothrow) TFrameWriter(Result.Width(), Result.Height(), target));
-    if (Writer && !Writer->Ready()) Writer.reset();
-  } catch (const std::bad_alloc&) {
-    Writer.reset();
+  std::function<void(bool)> writtenOnWriter;  // outlives the writer
+  std::unique_ptr<TFrameWriter> writer;
+  if (job.Output.Files) {
+    try {
+      writtenOnWriter = written;
+      TFrameWriter::TTarget target;
+      target.Output = &job.Output;
+      target.Written = &writtenOnWriter;
+      writer.reset(new (std::nothrow) TFrameWriter(result.Width(), result.Height(), target));
+      if (writer && !writer->Ready()) writer.reset();
+    } catch (const std::bad_alloc&) {
+      writer.reset();
+    }
   }
-}
 
-void TBatchRun::DrawBand(int band, int worker, TDib24* copy) {
-  const std::int16_t frame = TTimeline::DrawnFrame;
-  const TMorphMesh& mesh = *Mesh;
-  const int height = Result.Height();
-  const int rowBegin = height * band / Bands;  // rows from the top
-  const int rowEnd = height * (band + 1) / Bands;
-  const int storedBegin = height - rowEnd, storedEnd = height - rowBegin;
-  TWorkerRenderer& w = Renderers[static_cast<std::size_t>(worker)];
-  if (BackgroundCopy) {
-    DrawBandOverBackground(w.R, w.Covered, *BackgroundCopy, mesh, frame, rowBegin, rowEnd);
-  } else {
-    for (int t = 0; t < mesh.TriangleCount(); ++t) w.R.RenderTriangle(frame, mesh.Triangle(t), rowBegin, rowEnd);
-  }
-  if (copy && storedEnd > storedBegin)
-    std::memcpy(copy->Row(storedBegin), Result.Row(storedBegin),
-                static_cast<std::size_t>(Result.RowBytes) * (storedEnd - storedBegin));
-}
+  // Written in turn, the files wait for the drawing, which then wants every
+  // thread there is.
+  std::unique_ptr<TDrawingShare> share;
+  if (writer && planned > 1 && hooks.FitThreadsToWriter) share.reset(new (std::nothrow) TDrawingShare(planned));
+  int writesSeen = 0;
+  // The drawing threads, made once the first frame wants more than the
+  // caller's (a run kept to one never makes them). Threads the system can't
+  // give leave their bands to those there are, the caller's at least.
+  std::unique_ptr<TWorkerPool> pool;
+  bool poolTried = false;
+  int workers = 1;
 
-void TBatchRun::DrawFrames(TBatchResult& outcome) {
-  for (int frame = Request.From; frame <= Request.To; ++frame) {
-    TDib24* copy = Writer ? &Writer->Acquire() : nullptr;
-    const std::int32_t weight = Timeline->Sample(frame);
-    for (TWorkerRenderer& w : Renderers) w.R.Weight = weight;
-    if (Background && !BackgroundCopy) CopyBackground(Result, *Background);
-    auto drawBand = [this, copy](int band, int worker) { DrawBand(band, worker, copy); };
-    Pool->Run(Bands, std::ref(drawBand));  // by reference: handing the task over allocates nothing
-    Result.BitsChanged = 1;
-    if (Request.Output.Files) {
-      if (copy) {
-        Writer->Submit(*copy, frame + Request.NumberOffset);
+  using Clock = std::chrono::steady_clock;
+  const std::size_t rowBytes = static_cast<std::size_t>(result.RowBytes);
+  for (int frame = job.From; frame <= job.To; ++frame) {
+    TDib24* copy = writer ? &writer->Acquire() : nullptr;
+    const std::int32_t weight = timeline->Sample(frame);
+    for (TWorkerRenderer& w : renderers) w.R.Weight = weight;
+    if (background && !backgroundByBands) CopyBackground(result, *background);
+    const int wanted = share ? share->Threads() : planned;
+    if (wanted > 1 && !poolTried) {
+      poolTried = true;
+      pool.reset(new (std::nothrow) TWorkerPool(planned));
+      if (pool) workers = pool->Size();
+    }
+    const int sharing = std::min(wanted, workers);
+    const int bands = BandsFor(sharing, height);
+    for (TWorkerRenderer& w : renderers) w.Work = 0;
+    auto drawBand = [&](int band, int worker) {
+      const auto began = share ? Clock::now() : Clock::time_point{};
+      const int rowBegin = height * band / bands;  // rows from the top
+      const int rowEnd = height * (band + 1) / bands;
+      const int storedBegin = height - rowEnd, storedEnd = height - rowBegin;
+      TWorkerRenderer& w = renderers[static_cast<std::size_t>(worker)];
+      const std::int16_t f = TTimeline::DrawnFrame;
+      if (backgroundByBands) {
+        DrawBandOverBackground(w.R, w.Covered, *backgroundCopy, mesh, f, rowBegin, rowEnd);
       } else {
-        Written(outcome, WriteFrame(frame + Request.NumberOffset, Request.Output, Result));
+        for (int t = 0; t < mesh.TriangleCount(); ++t) w.R.RenderTriangle(f, mesh.Triangle(t), rowBegin, rowEnd);
+      }
+      if (copy && storedEnd > storedBegin)
+        std::memcpy(copy->Row(storedBegin), result.Row(storedBegin), rowBytes * (storedEnd - storedBegin));
+      if (share) w.Work += std::chrono::duration<double>(Clock::now() - began).count();
+    };
+    if (bands > 1) {
+      pool->Run(bands, std::ref(drawBand));  // by reference: handing the task over allocates nothing
+    } else {
+      drawBand(0, 0);
+    }
+    result.BitsChanged = 1;
+    outcome.DrawingThreads = sharing;
+    if (share) {
+      double work = 0;
+      for (const TWorkerRenderer& w : renderers) work += w.Work;
+      share->Drew(work);
+      const int writes = writer->FramesWritten();
+      if (writes != writesSeen) {
+        writesSeen = writes;
+        share->Wrote(writer->LastWriteSeconds());
+      }
+    }
+    if (job.Output.Files) {
+      if (copy) {
+        writer->Submit(*copy, frame + job.NumberOffset);
+      } else {
+        written(WriteFrame(frame + job.NumberOffset, job.Output, result));
       }
     }
     // The live picture holds this frame until the next one is drawn.
-    if (Hooks.FrameDone && !Hooks.FrameDone(Result)) {
+    if (hooks.FrameDone && !hooks.FrameDone(result)) {
       outcome.Stopped = true;
       break;
     }
-    if (!Request.Output.Files && Hooks.Progress) Hooks.Progress(++Done, Total);
+    if (!job.Output.Files && hooks.Progress) hooks.Progress(++done, total);
   }
-  if (Writer) Writer->Finish();
-}
-
-}  // namespace
-
-TBatchResult RenderFrames(const TRunRequest& request, TDib24& result, const TBatchHooks& hooks) {
-  TBatchResult outcome;
-  outcome.Refusal = Refusal(request);
-  if (result.IsEmpty() && outcome.Refusal.empty()) outcome.Refusal = "a run needs an output picture";
-  if (!outcome.Refusal.empty()) return outcome;
-  TFolderLock outputLock;  // held to the run's end
-  if (!hooks.OutputClaimed) {
-    outcome.Refusal = ClaimOutput(request.Output, outputLock);
-    if (!outcome.Refusal.empty()) return outcome;
-  }
-  TBatchRun run(request, result, hooks);
-  if (!run.PlanBands(outcome)) return outcome;
-  outcome.Started = true;
-  run.MakeWriter(outcome);
-  run.DrawFrames(outcome);
+  if (writer) writer->Finish();
   return outcome;
 }
 

@@ -18,6 +18,10 @@ struct TBatchHooks {
   // Each drawing thread gets at least this many pixels of a frame: waking a
   // thread for less (about 50 µs of drawing) costs more than it saves.
   int PixelsPerThread = 40000;
+  // With files written, each frame is drawn on just enough of the threads to
+  // keep up with the writer (TDrawingShare); false draws every frame on all
+  // of them, as tests of the bands want.
+  bool FitThreadsToWriter = true;
   // Called with each finished frame, in order, on the calling thread; false
   // stops the run.
   std::function<bool(const TDib24& frame)> FrameDone;
@@ -34,7 +38,7 @@ struct TBatchResult {
   bool Started = false;
   int FramesWritten = 0;
   int FramesFailed = 0;    // frames whose file could not be written
-  int DrawingThreads = 0;  // how many threads drew the bands
+  int DrawingThreads = 0;  // how many threads shared the last frame's bands
   bool Stopped = false;    // FrameDone asked to stop
   // Why it did not start, in full: the request's Refusal, another run
   // writing to its folder, or MsgNoMemoryForRun.

@@ -1,5 +1,6 @@
 #include "render/FrameWriter.h"
 
+#include <chrono>
 #include <exception>
 #include <new>
 
@@ -65,7 +66,12 @@ void TFrameWriter::Work() {
     --QueueCount;
     ++Writing;
     hold.unlock();
+    const auto began = std::chrono::steady_clock::now();
     const bool ok = WriteFrame(next.Frame, output, *next.Picture);
+    LastWriteNanoseconds.store(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count(),
+        std::memory_order_relaxed);
+    WrittenCount.fetch_add(1, std::memory_order_release);
     if (Target.Written && *Target.Written) (*Target.Written)(ok);
     hold.lock();
     --Writing;

@@ -5,6 +5,7 @@
 // fail for lack of memory.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,10 @@ class TFrameWriter {
   void Submit(TDib24& picture, int frame);
   // Returns once every queued frame has been written.
   void Finish();
+  // How many frames were written so far, and how long the last one took
+  // (seconds): the pace the drawing has to keep up with.
+  int FramesWritten() const { return WrittenCount.load(std::memory_order_acquire); }
+  double LastWriteSeconds() const { return LastWriteNanoseconds.load(std::memory_order_relaxed) * 1e-9; }
 
  private:
   static constexpr int Spares = 2;  // one being written while the next frame is copied into the other
@@ -62,6 +67,8 @@ class TFrameWriter {
   std::condition_variable Changed;
   int Writing = 0;
   bool Quit = false;
+  std::atomic<std::int64_t> LastWriteNanoseconds{0};
+  std::atomic<int> WrittenCount{0};
   std::thread Thread;
 };
 

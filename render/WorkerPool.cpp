@@ -46,6 +46,10 @@ void TWorkerPool::TakePieces(std::uint32_t generation, const std::function<void(
 
 void TWorkerPool::Run(int pieces, const std::function<void(int, int)>& task) {
   if (pieces <= 0) return;
+  if (pieces == 1) {
+    task(0, 0);
+    return;
+  }
   std::uint32_t generation;
   {
     std::lock_guard<std::mutex> hold(Lock);
@@ -55,7 +59,14 @@ void TWorkerPool::Run(int pieces, const std::function<void(int, int)>& task) {
     generation = ++Generation;
     Next.store(std::uint64_t{generation} << 32);
   }
-  if (!Threads.empty()) Started.notify_all();
+  // Each wakes one waiting worker; one that wakes anyway finds a piece or
+  // none, and the caller takes whatever is left.
+  const auto helpers = static_cast<std::size_t>(pieces - 1);
+  if (helpers >= Threads.size()) {
+    Started.notify_all();
+  } else {
+    for (std::size_t i = 0; i < helpers; ++i) Started.notify_one();
+  }
   TakePieces(generation, task, pieces, 0);
   std::unique_lock<std::mutex> hold(Lock);
   Finished.wait(hold, [&] { return Done == pieces; });

@@ -26,8 +26,10 @@ class TWorkerPool {
   int Size() const { return static_cast<int>(Threads.size()) + 1; }
   // Calls task(piece, worker) once for every piece 0 .. pieces − 1, on the
   // workers 0 .. Size() − 1 (0 is the calling thread; a worker runs one piece
-  // at a time), and returns when all have returned. Allocates nothing when
-  // task is a function pointer or a std::ref, so a run cannot fail.
+  // at a time), and returns when all have returned. Wakes no more workers
+  // than there are pieces: a single piece is the caller's alone. Allocates
+  // nothing when task is a function pointer or a std::ref, so a run cannot
+  // fail.
   void Run(int pieces, const std::function<void(int piece, int worker)>& task);
 
  private:

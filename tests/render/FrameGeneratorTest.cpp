@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "render/BatchRenderer.h"
+#include "render/DrawingShare.h"
 #include "render/TargaFile.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/BitmapBytes.h"
@@ -392,30 +394,69 @@ TEST(BatchRenderer, MatchesTheGeneratorForEveryThreadCount) {
       ASSERT_TRUE(g.StartGenerating(generated));
       while (g.Running()) g.WMTimer();
 
-      for (int threads : {1, 3, 16}) {
-        TDib24 result(97, 61);
-        TRunRequest job = Job(*start, *final, *mesh, 1, 5, dir / ("batch" + std::to_string(threads)));
-        job.Background = bg;
-        job.Threads = threads;
-        TBatchHooks hooks;
-        hooks.PixelsPerThread = 1;  // bands even in so small a picture
-        std::filesystem::create_directories(job.Output.Dir);
-        int progress = 0;
-        hooks.Progress = [&](int done, int total) {
-          EXPECT_EQ(total, 5);
-          progress = done;
-        };
-        const TBatchResult r = RenderFrames(job, result, hooks);
-        EXPECT_TRUE(r.Started);
-        EXPECT_EQ(r.DrawingThreads, threads == 1 ? 1 : threads - 1);
-        EXPECT_EQ(r.FramesWritten, 5);
-        EXPECT_EQ(progress, 5);
-        for (std::int16_t f = 1; f <= 5; ++f)
-          ASSERT_EQ(test::ReadFile(FrameFileName(f, job.Output.Dir)),
-                    test::ReadFile(FrameFileName(f, generated.Output.Dir)))
-              << "frame " << f << ", " << threads << " threads";
-      }
+      // Fitted to the writer, the frames of one run may be cut into
+      // different numbers of bands.
+      for (bool fit : {false, true})
+        for (int threads : {1, 3, 16}) {
+          TDib24 result(97, 61);
+          TRunRequest job =
+              Job(*start, *final, *mesh, 1, 5, dir / ("batch" + std::to_string(threads) + (fit ? "fit" : "")));
+          job.Background = bg;
+          job.Threads = threads;
+          TBatchHooks hooks;
+          hooks.PixelsPerThread = 1;  // bands even in so small a picture
+          hooks.FitThreadsToWriter = fit;
+          std::filesystem::create_directories(job.Output.Dir);
+          int progress = 0;
+          hooks.Progress = [&](int done, int total) {
+            EXPECT_EQ(total, 5);
+            progress = done;
+          };
+          const TBatchResult r = RenderFrames(job, result, hooks);
+          EXPECT_TRUE(r.Started);
+          if (fit) {
+            EXPECT_GE(r.DrawingThreads, 1);
+            EXPECT_LE(r.DrawingThreads, threads == 1 ? 1 : threads - 1);
+          } else {
+            EXPECT_EQ(r.DrawingThreads, threads == 1 ? 1 : threads - 1);
+          }
+          EXPECT_EQ(r.FramesWritten, 5);
+          EXPECT_EQ(progress, 5);
+          for (std::int16_t f = 1; f <= 5; ++f)
+            ASSERT_EQ(test::ReadFile(FrameFileName(f, job.Output.Dir)),
+                      test::ReadFile(FrameFileName(f, generated.Output.Dir)))
+                << "frame " << f << ", " << threads << " threads" << (fit ? ", fitted to the writer" : "");
+        }
     }
+}
+
+// Just enough threads for the drawing to keep within three quarters of the
+// writer's time, one until both times are known, and a single slow frame
+// does not swing it.
+TEST(DrawingShare, KeepsUpWithTheWriterOnTheFewestThreads) {
+  struct Case {
+    const char* what;
+    int most;
+    std::vector<double> drew, wrote;
+    int threads;
+  };
+  const Case cases[] = {
+      {"nothing measured yet", 7, {}, {}, 1},
+      {"drawing measured, no file written yet", 7, {0.64}, {}, 1},
+      {"a file written, no drawing measured yet", 7, {}, {0.45}, 1},
+      {"drawing far quicker than writing", 7, {0.1}, {0.45}, 1},
+      {"drawing just within three quarters of writing", 7, {0.29}, {0.4}, 1},
+      {"drawing a little slower than writing", 7, {0.64}, {0.45}, 2},
+      {"drawing much slower: capped", 7, {100}, {1}, 7},
+      {"one slow frame among quick ones", 15, {1, 1, 1, 9}, {1}, 4},
+      {"one thread is all there is", 1, {10}, {1}, 1},
+  };
+  for (const Case& c : cases) {
+    TDrawingShare share(c.most);
+    for (double d : c.drew) share.Drew(d);
+    for (double w : c.wrote) share.Wrote(w);
+    EXPECT_EQ(share.Threads(), c.threads) << c.what;
+  }
 }
 
 // Each finished frame is handed over whole and in order while the files are
