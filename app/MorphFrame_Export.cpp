@@ -9,18 +9,23 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <new>
 #include <thread>
 #include <vector>
 
 #include "app/ExportVideoDialog.h"
+#include "app/FrameView.h"
 #include "app/MorphFrame.h"
 #include "app/ResultWindow.h"
 #include "app/StatusLine.h"
 #include "qt/platform/UserInterface.h"
+#include "render/BackgroundRender.h"
+#include "render/BatchRenderer.h"
 #include "render/FrameGenerator.h"
 #include "video/FrameVideo.h"
+#include "video/VideoRun.h"
 #include "video/VideoWriter.h"
 
 namespace quelvane {
@@ -51,6 +56,56 @@ std::vector<std::string> FramesOfEarlierRun(const std::string& dir) {
   return frames;
 }
 
+// The request's frames drawn straight into the video at path, over a copy
+// of picture as Render From..To draws them, no frame files written: only the
+// frames the video shows again (running back, a GIF's second pass) are kept,
+// in memory. progress(done, all) false: cancelled.
+bool RenderIntoVideo(const TRunRequest& request, const TDib& picture, const std::string& path, int fps, bool pingPong,
+                     const std::function<bool(int, int)>& progress, std::string& error, bool& cancelled) {
+  TDib24 result(picture.Width(), picture.Height());
+  if (result.IsEmpty() || !CopyPixels(picture, result)) {
+    error = "not enough memory";
+    return false;
+  }
+  TVideoWriter video;
+  if (!video.Open(path, result.Width(), result.Height(), fps)) {
+    error = video.Error();
+    return false;
+  }
+  const int count = request.To - request.From + 1;
+  TVideoRun run(video, count, pingPong);
+  std::map<int, std::unique_ptr<TDib24>> kept;
+  int index = 0;
+  bool failed = false;
+  TBatchHooks hooks;
+  hooks.FrameDone = [&](const TDib24& frame) {
+    if (run.NeededAfterFirstShowing(index)) {
+      auto copy = std::make_unique<TDib24>(frame.Width(), frame.Height());
+      if (copy->IsEmpty() || !CopyPixels(frame, *copy)) return !(failed = true);
+      kept[index] = std::move(copy);
+    }
+    ++index;
+    if (!run.Give(frame)) return !(failed = true);
+    return !(cancelled = !progress(run.Done(), run.Steps()));
+  };
+  const TBatchResult r = RenderFrames(request, result, hooks);
+  if (!r.Started) error = r.Refusal.empty() ? "the frames could not be set up (not enough memory)" : r.Refusal;
+  if (!r.Started || cancelled) return false;
+  while (!failed && !run.AllGiven()) {
+    if (!progress(run.Done(), run.Steps())) {
+      cancelled = true;
+      return false;
+    }
+    const auto frame = kept.find(run.NextFrame());
+    failed = frame == kept.end() || !run.Give(*frame->second);
+  }
+  if (failed || !video.Finish()) {
+    error = video.Error().empty() ? "not enough memory" : video.Error();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void TMorphFrame::CmExportVideo() {
@@ -69,12 +124,27 @@ void TMorphFrame::CmExportVideo() {
   } else {
     frames = FramesOfEarlierRun(OutputFolder().toStdString());
   }
-  if (frames.empty()) {
+  TExportVideoDialog options(this, &VideoExport, Mesh->FrameCount());
+  // Without frames to take, the project may still be rendered into the video.
+  const bool pictures = StartView->Dib && !StartView->Dib->IsEmpty() && FinalView->Dib && !FinalView->Dib->IsEmpty();
+  if (frames.empty() && !pictures) {
     TUserInterface::ShowMessage(QString::fromLatin1(MsgNoFramesToExport));
     return;
   }
-  TExportVideoDialog options(this, &VideoExport);
+  if (frames.empty()) VideoExport.Render = true;
   if (options.Execute() != IDOK) return;
+  const bool render = VideoExport.Render;
+  if (render && !HasPicturesFor(RenderChoice.Kind)) return;
+  if (!render && frames.empty()) {
+    TUserInterface::ShowMessage(QString::fromLatin1(MsgNoFramesToExport));
+    return;
+  }
+  TRunRequest run = RunRequest(0, 0, RenderChoice.Kind);
+  run.Timing.Frames = VideoExport.Frames;
+  run.Timing.Shape = VideoExport.Shape;
+  run.Timing.Colour = VideoExport.Colour;
+  run.To = OutputFrames(run) - 1;
+  run.Output.Files = false;
   TFileRequest request;
   request.Owner = this;
   request.FilterName = QStringLiteral("Videos");
@@ -123,7 +193,9 @@ void TMorphFrame::CmExportVideo() {
       }
       encoder = std::thread([&] {
         try {
-          written = WriteFramesToVideo(job, error, cancelled);
+          written = render ? RenderIntoVideo(run, *ResultView->Dib, job.Video, job.Fps, job.PingPong, job.Progress,
+                                             error, cancelled)
+                           : WriteFramesToVideo(job, error, cancelled);
         } catch (const std::bad_alloc&) {
           error = "not enough memory";
         }

@@ -1,6 +1,8 @@
 // File, Export video: the last run's frames into a video chosen in the save
 // dialog, with a progress dialog that can be cancelled.
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -124,6 +126,49 @@ class ExportVideoTest : public QObject {
     QCOMPARE(gui.Messages,
              QStringList{"Can't write the video file\na GIF video shows 1 to 100 frames a second, not 120"});
     QVERIFY(!QFileInfo::exists(dir.File("v.gif")));
+  }
+
+  // With the pictures and the project and no run, Export video renders the
+  // project straight into the video: the frames and timings typed into the
+  // dialog, ping-pong kept in memory, and no frame file written.
+  void rendersTheProjectStraightIntoTheVideo() {
+    test::Gui gui;
+    test::InDirectory dir;
+    TMorphFrame& f = *gui.Frame;
+    f.StartView->LoadPicture(Examples + "/start24.bmp");
+    f.FinalView->LoadPicture(Examples + "/final24.bmp");
+    QVERIFY(f.Mesh->Load((Examples + "/faces.mrf").toStdString()));
+    bool renderOffered = false;
+    gui.Answer = [&](TDialog& d) {
+      renderOffered = d.IsDlgButtonChecked(ID_VIDEORENDER);
+      auto* frames = qobject_cast<QLineEdit*>(d.Control(ID_VIDEOFRAMES));
+      frames->selectAll();
+      QTest::keyClicks(frames, "45");
+      auto* colour = qobject_cast<QComboBox*>(d.Control(ID_VIDEOCOLOUR));
+      colour->lineEdit()->selectAll();
+      QTest::keyClicks(colour->lineEdit(), "ease-in-out");
+      QTest::mouseClick(d.Control(ID_PINGPONG), Qt::LeftButton);
+      QTest::mouseClick(d.Control(IDOK), Qt::LeftButton);
+      return d.result();
+    };
+    gui.NextFile = dir.File("v.mp4");
+    f.DispatchCommand(CM_EXPORTVIDEO);
+    QVERIFY2(gui.Messages.isEmpty(), qPrintable(gui.Messages.join('|')));
+    QVERIFY(renderOffered);
+    QCOMPARE(FramesIn(dir.File("v.mp4")), 2 * 45 - 2);
+    QCOMPARE(dir.Files(), QStringList{"v.mp4"});
+    // An amount the renderer can't take keeps the dialog open and says why.
+    gui.Answer = [](TDialog& d) {
+      d.SetDlgItemText(ID_VIDEOFRAMES, "1");
+      d.Press(IDOK);
+      const bool open = d.result() != IDOK;
+      d.Press(IDCANCEL);
+      return open ? IDCANCEL : IDOK;
+    };
+    gui.NextFile = dir.File("w.mp4");
+    f.DispatchCommand(CM_EXPORTVIDEO);
+    QCOMPARE(gui.Messages, QStringList{"The amount of frames must lie between 2 and 100000"});
+    QVERIFY(!QFileInfo::exists(dir.File("w.mp4")));
   }
 
   // Cancel in each phase: a GIF's palette pass and its writing pass, an MP4.
