@@ -23,13 +23,24 @@ bool ParseCommandLine(int argc, char** argv, TCommandLine& options, int& status)
 }
 
 void ApplyCommandLine(const TCommandLine& options, TMorphFrame& frame) {
-  if (!options.Project.empty() && !frame.OpenProjectSayingWhy(QString::fromStdString(options.Project)))
-    std::cerr << ProgramName << ": " << options.Project << ": not a valid project file\n";
+  // Standard error says what the box said, for whoever started the program.
+  std::string told;
+  const auto tell = [&told] {
+    if (!told.empty()) std::cerr << ProgramName << ": " << told << '\n';
+    told.clear();
+  };
+  if (!options.Project.empty()) {
+    frame.OpenProjectSayingWhy(QString::fromStdString(options.Project), &told);
+    tell();
+  }
   const std::pair<const std::string*, TFrameView*> pictures[] = {{&options.Start, frame.StartView},
                                                                  {&options.Final, frame.FinalView},
                                                                  {&options.Background, frame.BackgroundView}};
-  for (const auto& [path, view] : pictures)
-    if (!path->empty()) view->LoadPicture(QString::fromStdString(*path));
+  for (const auto& [path, view] : pictures) {
+    if (path->empty()) continue;
+    view->LoadPicture(QString::fromStdString(*path), &told);
+    tell();
+  }
 }
 
 }  // namespace quelvane

@@ -79,8 +79,9 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   // file is chosen. False when refused by the busy state or unreadable; then
   // reason, if given, says why the file was refused (empty when busy).
   bool OpenProject(const QString& path, std::string* reason = nullptr);
-  // The same, telling the user why a file was refused, as File/Open does.
-  bool OpenProjectSayingWhy(const QString& path);
+  // The same, telling the user why a file was refused, as File/Open does;
+  // told, if given, gets what the message said: its caption, then its text.
+  bool OpenProjectSayingWhy(const QString& path, std::string* told = nullptr);
 
   // The project: its mesh, file, undo steps and recovery copy.
   TProjectSession& Session() { return Session_; }

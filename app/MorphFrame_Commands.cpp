@@ -94,12 +94,14 @@ void TMorphFrame::CmFileOpen() {
   if (path) OpenProjectSayingWhy(*path);
 }
 
-bool TMorphFrame::OpenProjectSayingWhy(const QString& path) {
+bool TMorphFrame::OpenProjectSayingWhy(const QString& path, std::string* told) {
   std::string reason;
   if (OpenProject(path, &reason)) return true;
-  if (!reason.empty())
-    TUserInterface::ShowMessage(QFileInfo(path).fileName() + ": " + QString::fromStdString(reason) + ".",
-                                QStringLiteral("Can't open the project file"));
+  if (reason.empty()) return false;  // refused while busy: the status bar says why
+  const QString caption = QStringLiteral("Can't open the project file");
+  const QString text = QFileInfo(path).fileName() + ": " + QString::fromStdString(reason) + ".";
+  TUserInterface::ShowMessage(text, caption);
+  if (told) *told = (caption + "\n" + text).toStdString();
   return false;
 }
 
@@ -266,18 +268,24 @@ void TMorphFrame::ShowRenderProgress(int done, int total) {
 }
 
 void TMorphFrame::ShowRunEnded(const TRunSummary& summary) {
-  QString text;
-  if (!summary.Rendered) {
-    text = tr("Frames written to %1").arg(OutputFolderName());
-  } else {
-    text = tr("%1%2 frames written to %3")
-               .arg(summary.Stopped ? tr("Stopped: ") : QString())
-               .arg(summary.Written)
-               .arg(OutputFolderName());
-    if (summary.Failed > 0) text += tr(", %1 could not be written").arg(summary.Failed);
-    if (!summary.Refusal.isEmpty()) TUserInterface::ShowMessage(summary.Refusal);
-  }
+  // Both kinds of run count their files alike.
+  QString text = tr("%1%2 frames written to %3")
+                     .arg(summary.Stopped ? tr("Stopped: ") : QString())
+                     .arg(summary.Written)
+                     .arg(OutputFolderName());
+  if (summary.Failed > 0) text += tr(", %1 could not be written").arg(summary.Failed);
+  if (!summary.Refusal.isEmpty()) TUserInterface::ShowMessage(summary.Refusal);
   Status->ShowProgress(text);
+  // The timer's run told of each frame as it failed; a rendered run tells once.
+  if (summary.Rendered && summary.Failed > 0) {
+    QString box = QString::fromStdString(summary.FailureMessage);
+    if (!summary.FirstFailure.empty())
+      box += (box.isEmpty() ? QString() : QStringLiteral("\n")) +
+             (summary.Failed == 1 ? tr("1 frame could not be written: %1")
+                                  : tr("%1 frames could not be written; the first: %2").arg(summary.Failed))
+                 .arg(QString::fromStdString(summary.FirstFailure));
+    TUserInterface::ShowMessage(box);
+  }
 }
 
 void TMorphFrame::GenerateOneFrame(std::int16_t frame, std::int16_t kind) {

@@ -86,7 +86,9 @@ void TMorphFrame::GenerationProgressed() {
   // Once the run has ended the line keeps what the end of the run put there.
   if (!run.Running() || !Mesh) return;
   // The triangle being drawn, counted from 1; all of them while the frame is written.
-  Status->ShowProgress(TStatusLine::ProgressText(run.Mode(), run.Frame() + 1, Mesh->FrameCount(), Mesh->TriangleCursor,
+  // The frames of the run, as Render From..To counts them.
+  Status->ShowProgress(TStatusLine::ProgressText(run.Mode(), run.Frame() - run.FirstFrame() + 1,
+                                                 run.LastFrame() - run.FirstFrame() + 1, Mesh->TriangleCursor,
                                                  Mesh->TriangleCount()));
 }
 

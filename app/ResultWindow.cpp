@@ -75,9 +75,13 @@ bool TResultWindow::StartRendering(const TRunRequest& request) {
   // The busy state first: nothing the run reads may change from here on.
   ChangeBusy(+1);
   RenderSerial = serial;
+  // Frames that can't be written are told once, at the end, not a box each.
+  RenderFailures.Clear();
   bool started = false;
   try {
-    started = run->Start(request, *Dib);
+    TRunRequest gathering = request;
+    gathering.Output.Failures = &RenderFailures;
+    started = run->Start(std::move(gathering), *Dib);
   } catch (const std::bad_alloc&) {  // in copying the request for the run
     SayNoMemoryForRun();
   }
@@ -111,6 +115,10 @@ void TResultWindow::FinishRendering() {
   summary.Written = Render->Outcome().FramesWritten;
   summary.Failed = Render->Outcome().FramesFailed;
   if (!Render->Outcome().Started) summary.Refusal = QString::fromStdString(Render->Outcome().Refusal);
+  if (RenderFailures.Count() > 0) {
+    summary.FailureMessage = RenderFailures.Message();
+    summary.FirstFailure = RenderFailures.FirstReason();
+  }
   const int last = Render->LastFrame();
   summary.Stopped = last < RenderTo;
   Render.reset();
@@ -183,7 +191,12 @@ void TResultWindow::ChangeBusy(int delta) {
 
 void TResultWindow::ChangeGenerating(int delta) {
   ChangeBusy(delta);
-  if (delta < 0) emit RunEnded(TRunSummary{});
+  if (delta >= 0) return;
+  TRunSummary summary;
+  summary.Written = Generator.FramesWritten();
+  summary.Failed = Generator.FramesFailed();
+  summary.Stopped = Generator.Stopped();
+  emit RunEnded(summary);
 }
 
 }  // namespace quelvane

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 #include "app/AnimWindow.h"
 #include "app/ViewHost.h"
@@ -16,10 +17,13 @@ namespace quelvane {
 // What a run left behind, for the frame's status bar.
 struct TRunSummary {
   bool Rendered = false;  // the run on every core; otherwise the one on the timer
-  bool Stopped = false;   // ended by Stop before its last frame (rendered runs)
-  int Written = 0;        // frame files written (rendered runs)
-  int Failed = 0;         // frame files that could not be written (rendered runs)
-  QString Refusal;        // why a rendered run drew nothing, when its drawing could not begin
+  bool Stopped = false;   // ended by Stop before its last frame
+  int Written = 0;        // frame files written
+  int Failed = 0;         // frame files that could not be written
+  // A rendered run's failures, told once: the message the first gave ("Can't
+  // write Targa file") and why it failed, naming its file.
+  std::string FailureMessage, FirstFailure;
+  QString Refusal;  // why a rendered run drew nothing, when its drawing could not begin
 };
 
 class TResultWindow : public TAnimWindow, public TGeneratorHost {
@@ -85,7 +89,8 @@ class TResultWindow : public TAnimWindow, public TGeneratorHost {
   bool Previewing = false;
   TFrameGenerator Generator{*this};
   std::unique_ptr<TBackgroundRender> Render;
-  unsigned RenderSerial = 0;  // which run a queued notice belongs to
+  TWriteFailures RenderFailures;  // the rendered run's, told at its end
+  unsigned RenderSerial = 0;      // which run a queued notice belongs to
   int RenderFrom = 0, RenderTo = 0;
 };
 

@@ -27,7 +27,8 @@ class TStatusLine {
   // "name.mrf *": the file's name without its directory, "untitled" without
   // a file, and the mark while changed.
   static QString ProjectText(const QString& path, bool modified);
-  // "Morphing frame 3 of 30, triangle 12 of 64" (or Warping); counted from 1.
+  // "Morphing frame 3 of 5, triangle 12 of 64" (or Warping): the frame among
+  // the run's frames; counted from 1.
   static QString ProgressText(std::int16_t kind, int frame, int frames, int triangle, int triangles);
 
  private:

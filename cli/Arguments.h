@@ -4,12 +4,19 @@
 
 #include <CLI/CLI.hpp>
 
+#include <limits>
+
 namespace quelvane {
 
 constexpr int ExitUsage = 2;  // the exit status for bad usage
 
 // --version prints the app's name and the project's version.
 void AddVersionFlag(CLI::App& app);
+
+// A whole number from min to max, for an option's check: refused as
+// "--from must be 1 or more" (max left open) or "--fps must be from 1 to 240",
+// and "--from must be a whole number" for anything else.
+CLI::Validator WholeNumber(long long min, long long max = std::numeric_limits<long long>::max());
 
 // Parses argv into app; on --help or --version prints it and sets status 0, on
 // bad usage prints the error under the app's name and sets status ExitUsage.

@@ -1,6 +1,9 @@
 #include "imageio/PictureReader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "image/BmpFile.h"
@@ -31,11 +34,15 @@ TPictureFormat FormatOfFile(std::string_view head) {
 TPictureLoad LoadPicture(const std::string& path) {
   TPictureLoad load;
   TFileSource file(path);
-  if (!file.IsOpen()) return load;
+  if (!file.IsOpen()) {
+    load.Reason = file.Reason();
+    return load;
+  }
   load.Opened = true;
   char head[SignatureBytes] = {};
   const std::size_t got = file.Read(head, sizeof head);
   const TPictureFormat format = FormatOfFile(std::string_view(head, got));
+  load.Format = format;
   if (format == TPictureFormat::Unknown) {
     load.Reason = "not a Windows bitmap, PNG, JPEG or WebP file";
     return load;
@@ -73,6 +80,20 @@ TPictureLoad LoadPicture(const std::string& path) {
   load.Reason = std::move(decoded.Reason);
   if (load.Picture) load.Warning = std::move(decoded.Warning);
   return load;
+}
+
+std::string PictureRefusal(const std::string& path, const TPictureLoad& load) {
+  const std::filesystem::path file(path);
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const bool picture = load.Opened
+                           ? load.Format != TPictureFormat::Bmp && load.Format != TPictureFormat::Unknown
+                           : extension == ".png" || extension == ".jpg" || extension == ".jpeg" || extension == ".webp";
+  std::string text = load.Opened ? (picture ? MsgCantCreatePicture : MsgCantCreateBitmap)
+                                 : (picture ? MsgCantOpenPicture : MsgCantOpenBitmap);
+  if (!load.Reason.empty()) text += "\n" + file.filename().string() + ": " + load.Reason;
+  return text;
 }
 
 std::unique_ptr<TDib> TAnyPictureFile::Read(const std::string& path) { return Read(path, nullptr); }

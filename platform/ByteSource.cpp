@@ -1,6 +1,7 @@
 #include "platform/ByteSource.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -22,13 +23,23 @@ bool TMemorySource::Seek(std::uint64_t offset) {
 
 TFileSource::TFileSource(const std::string& path) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return;
+  if (std::filesystem::is_directory(path, ec)) {
+    Reason_ = std::strerror(EISDIR);
+    return;
+  }
+  errno = 0;
   In.open(path, std::ios::binary);
-  if (!In) return;
+  if (!In) {
+    Reason_ = errno != 0 ? std::strerror(errno) : "the file can't be opened";
+    return;
+  }
   In.seekg(0, std::ios::end);
   const auto end = In.tellg();
   In.seekg(0, std::ios::beg);
-  if (end < 0 || !In) return;
+  if (end < 0 || !In) {
+    Reason_ = "the file's length can't be told";
+    return;
+  }
   Size = static_cast<std::uint64_t>(end);
   Open = true;
 }

@@ -33,8 +33,10 @@ class TMemorySource : public TByteSource {
 class TFileSource : public TByteSource {
  public:
   explicit TFileSource(const std::string& path);
-  // False when the file can't be opened for reading (or is a directory).
+  // False when the file can't be opened for reading (or is a directory);
+  // then Reason() is the system's why ("No such file or directory").
   bool IsOpen() const { return Open; }
+  const std::string& Reason() const { return Reason_; }
   std::size_t Read(void* data, std::size_t size) override;
   bool Seek(std::uint64_t offset) override;
   std::uint64_t Length() override { return Size; }
@@ -43,6 +45,7 @@ class TFileSource : public TByteSource {
   std::ifstream In;
   std::uint64_t Size = 0;
   bool Open = false;
+  std::string Reason_;
 };
 
 }  // namespace quelvane

@@ -1,6 +1,7 @@
 #include "platform/MessageSink.h"
 
 #include <iostream>
+#include <new>
 
 namespace quelvane {
 namespace {
@@ -21,10 +22,26 @@ TMessageSink* CurrentSink = &StderrSink;
 // Each thread has its own: a frame file written on a thread of its own is
 // the subject there alone.
 thread_local const std::string* CurrentSubject = nullptr;
+thread_local THeldMessages* Held = nullptr;
 
 }  // namespace
 
-void MessageBox(const std::string& text, const std::string& caption) { CurrentSink->Show(text, caption); }
+void MessageBox(const std::string& text, const std::string& caption) {
+  if (!Held) {
+    CurrentSink->Show(text, caption);
+    return;
+  }
+  if (Held->Count++ > 0) return;
+  try {
+    Held->First = text;
+  } catch (const std::bad_alloc&) {
+    // the count still tells
+  }
+}
+
+THeldMessages::THeldMessages() : Previous(Held) { Held = this; }
+
+THeldMessages::~THeldMessages() { Held = Previous; }
 
 TMessageSink* SetMessageSink(TMessageSink* sink) {
   TMessageSink* old = CurrentSink;

@@ -16,6 +16,23 @@ class TMessageSink {
 // Shows text through the current sink (standard error until one is set).
 void MessageBox(const std::string& text, const std::string& caption = "");
 
+// While one lives, the messages shown on its thread are held here instead,
+// the first of them kept: a run that tells of its failures once, at its end,
+// gathers them so. Scopes nest, the innermost holding.
+class THeldMessages {
+ public:
+  THeldMessages();
+  ~THeldMessages();
+  THeldMessages(const THeldMessages&) = delete;
+  THeldMessages& operator=(const THeldMessages&) = delete;
+
+  int Count = 0;
+  std::string First;  // empty when there was no memory to keep it
+
+ private:
+  THeldMessages* Previous;
+};
+
 // Makes sink the current one and returns the previous; null restores the
 // standard-error sink. The sink is not owned.
 TMessageSink* SetMessageSink(TMessageSink* sink);

@@ -45,7 +45,10 @@ bool TFrameGenerator::StartGenerating(const TRunRequest& request) {
   Host.ChangeGenerating(+1);
   Host.SetTimer(GENERATOR_TIMER_ID, GENERATOR_INTERVAL_MS);
   Frame_ = static_cast<std::int16_t>(request.From);
-  LastFrame = static_cast<std::int16_t>(request.To);
+  FirstFrame_ = static_cast<std::int16_t>(request.From);
+  LastFrame_ = static_cast<std::int16_t>(request.To);
+  Written = Failed = 0;
+  Stopped_ = true;  // until its last frame is written
   Host.UpdateCaption(Mode_, Frame_);
   if (Background) CopyBackgroundIn();
   Triangle = Mesh->FirstTriangle();
@@ -66,7 +69,11 @@ void TFrameGenerator::WMTimer() {
     Host.InvalidateMeshRect(Triangle->Bounds(Frame_));
   } else {
     const unsigned run = RunNumber;
-    if (Request->Output.Files) WriteFrame(Frame_ + Request->NumberOffset, Request->Output, *Host.ResultPicture());
+    // Counted for this run only: another may have started in the message box.
+    if (Request->Output.Files) {
+      const bool written = WriteFrame(Frame_ + Request->NumberOffset, Request->Output, *Host.ResultPicture());
+      if (run == RunNumber) ++(written ? Written : Failed);
+    }
     // The write's message box runs its own loop: a stop, and maybe a new
     // start, may have happened there (WriteFrame has read the output it was
     // given before). The new run goes on from its own start.
@@ -74,7 +81,8 @@ void TFrameGenerator::WMTimer() {
       InTick = false;
       return;
     }
-    if (Frame_ == LastFrame) {
+    if (Frame_ == LastFrame_) {
+      Stopped_ = false;
       StopGenerating();
       InTick = false;
       return;

@@ -57,6 +57,14 @@ class TFrameGenerator {
   bool Running() const { return Renderer.Ready(); }
   std::int16_t Frame() const { return Frame_; }
   std::int16_t Mode() const { return Mode_; }
+  // The run's range, 0-based; the last run's once it has ended.
+  std::int16_t FirstFrame() const { return FirstFrame_; }
+  std::int16_t LastFrame() const { return LastFrame_; }
+  // The last run's frame files so far: written, and those that could not be;
+  // and whether it was stopped before its last frame was written.
+  int FramesWritten() const { return Written; }
+  int FramesFailed() const { return Failed; }
+  bool Stopped() const { return Stopped_; }
 
  private:
   void CopyBackgroundIn();
@@ -69,7 +77,11 @@ class TFrameGenerator {
   const TDib* Background = nullptr;
   std::int16_t Mode_ = MODE_IDLE;
   std::int16_t Frame_ = 0;
-  std::int16_t LastFrame = 0;
+  std::int16_t FirstFrame_ = 0;
+  std::int16_t LastFrame_ = 0;
+  int Written = 0;
+  int Failed = 0;
+  bool Stopped_ = false;
   const TTriangle* Triangle = nullptr;
   bool InTick = false;
   // Counts the runs started, so that a tick resumed after a message box

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
 
 #include "platform/MessageSink.h"
 
@@ -29,16 +30,31 @@ std::string FrameFileName(int frame, const std::string& dir, const std::string& 
 
 bool WriteFrame(int frame, const TFrameOutput& output, const TDib& picture) {
   TTargaFile targa;
+  TPictureFile& format = output.Format ? *output.Format : targa;
+  // Failures gathered for the run are held from the user here.
+  std::optional<THeldMessages> held;
+  if (output.Failures) held.emplace();
+  bool written = false;
+  std::string path;
   try {
-    const std::string path = FrameFileName(frame, output.Dir, output.Extension);
+    path = FrameFileName(frame, output.Dir, output.Extension);
     const TMessageSubject about(path);
-    return (output.Format ? *output.Format : targa).Write(path, picture);
+    written = format.Write(path, picture);
   } catch (const std::bad_alloc&) {
     // The formats tell of their own failures; this is one before the file
     // was begun, in naming it.
     if (!output.Format) MessageBox(MsgCantWriteTarga);
-    return false;
   }
+  if (!written && held) {
+    std::string message = std::move(held->First);
+    held.reset();
+    try {
+      output.Failures->Add(message, format.Reason().empty() ? "not enough memory to write " + path : format.Reason());
+    } catch (const std::bad_alloc&) {
+      output.Failures->Add(message, "");
+    }
+  }
+  return written;
 }
 
 }  // namespace quelvane

@@ -32,7 +32,8 @@ std::string FrameFileName(int frame, const std::string& dir = "", const std::str
 // messages: the one place every run writes its frames. False when it could
 // not be written completely, also for lack of memory; the user is told why
 // ("Can't write Targa file") and no part of the file is left; output is
-// read only before that message. Never throws.
+// read only before that message. With output.Failures the message is not
+// shown but gathered there with the reason. Never throws.
 bool WriteFrame(int frame, const TFrameOutput& output, const TDib& picture);
 
 }  // namespace quelvane

@@ -59,6 +59,39 @@ std::string ClaimOutput(const TFrameOutput& output, TFolderLock& lock) {
   return "another run is writing frames to " + dir.string();
 }
 
+void TWriteFailures::Add(const std::string& message, const std::string& reason) {
+  std::lock_guard<std::mutex> hold(Lock);
+  if (Count_++ > 0) return;
+  try {
+    Message_ = message;
+    FirstReason_ = reason;
+  } catch (const std::bad_alloc&) {
+    // the count still tells
+  }
+}
+
+int TWriteFailures::Count() const {
+  std::lock_guard<std::mutex> hold(Lock);
+  return Count_;
+}
+
+std::string TWriteFailures::Message() const {
+  std::lock_guard<std::mutex> hold(Lock);
+  return Message_;
+}
+
+std::string TWriteFailures::FirstReason() const {
+  std::lock_guard<std::mutex> hold(Lock);
+  return FirstReason_;
+}
+
+void TWriteFailures::Clear() {
+  std::lock_guard<std::mutex> hold(Lock);
+  Count_ = 0;
+  Message_.clear();
+  FirstReason_.clear();
+}
+
 int RunThreads(int requested) {
   if (requested > 0) return requested;
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

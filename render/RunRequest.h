@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "image/Dib.h"
@@ -17,6 +18,23 @@
 
 namespace quelvane {
 
+// The frame files a run could not write, gathered to be told once: how
+// many, the message the first one gave ("Can't write Targa file") and why
+// it failed. Written to from the thread that writes the files.
+class TWriteFailures {
+ public:
+  void Add(const std::string& message, const std::string& reason);
+  int Count() const;
+  std::string Message() const;
+  std::string FirstReason() const;
+  void Clear();
+
+ private:
+  mutable std::mutex Lock;
+  int Count_ = 0;
+  std::string Message_, FirstReason_;
+};
+
 // Where and how the frame files are written: "%08d." and the extension, in
 // the folder (the current directory when empty), through the format (Targa
 // files when null; not owned, and holding no state it may be used from the
@@ -26,6 +44,9 @@ struct TFrameOutput {
   std::string Extension = "tga";
   TPictureFile* Format = nullptr;
   bool Files = true;  // false: draw only (a video, or timing the drawing alone)
+  // Where the frames that can't be written are told, when not each at once
+  // in its own message (not owned; see WriteFrame).
+  TWriteFailures* Failures = nullptr;
 };
 
 struct TRunRequest {

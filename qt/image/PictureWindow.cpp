@@ -232,31 +232,35 @@ void TPictureWindow::CmOpenPicture() {
   if (const auto path = TUserInterface::AskOpenFile(request)) LoadPicture(*path);
 }
 
-void TPictureWindow::LoadPicture(const QString& path) {
-  std::unique_ptr<TDib> picture;
+bool TPictureWindow::LoadPicture(const QString& path, std::string* refusal) {
   // Bitmaps as always; PNG, JPEG and WebP files too, told by their content.
-  std::int32_t missingRows = 0;
-  std::string warning;
+  TPictureLoad load;
   bool waiting = false;
+  const auto refuse = [&](const std::string& text) {
+    MessageBox(text);
+    if (refusal) *refusal = text;
+  };
   // Without the memory to read it there is no picture: the window keeps its own.
   try {
     const std::string file = path.toStdString();
     // A named pipe would hang the window until someone wrote to it.
-    if (const std::string why = NotARegularFile(file); !why.empty()) {
-      MessageBox(std::string(MsgCantOpenBitmap) + "\n" + QFileInfo(path).fileName().toStdString() + ": " + why);
-      return;
+    load.Reason = NotARegularFile(file);
+    if (load.Reason.empty()) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      waiting = true;
+      load = quelvane::LoadPicture(file);
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    waiting = true;
-    picture = TAnyPictureFile().Read(file, &missingRows, &warning);
+    if (!load.Picture) refuse(PictureRefusal(file, load));
   } catch (const std::bad_alloc&) {
-    MessageBox(MsgCantCreateBitmap);
+    load.Picture.reset();
+    refuse(MsgCantCreateBitmap);
   }
   if (waiting) QApplication::restoreOverrideCursor();
-  if (!picture) return;
-  AdoptPicture(std::move(picture));
+  if (!load.Picture) return false;
+  AdoptPicture(std::move(load.Picture));
   // Rows a short bitmap lacked, or damage after a PNG's image data.
-  if (!warning.empty()) TUserInterface::ShowMessage(QString::fromStdString(warning));
+  if (!load.Warning.empty()) TUserInterface::ShowMessage(QString::fromStdString(load.Warning));
+  return true;
 }
 
 void TPictureWindow::CmWindowOptions() {

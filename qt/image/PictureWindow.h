@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "image/Dib.h"
 #include "qt/platform/Timers.h"
@@ -56,7 +57,9 @@ class TPictureWindow : public QAbstractScrollArea {
   virtual TDib* ShownPicture() { return Dib.get(); }
   void SetZoom(std::int16_t width, std::int16_t height);
   void UpdateScrollRange();
-  void LoadPicture(const QString& path);
+  // Reads a picture file into the window; false when it was refused, and then
+  // refusal, if given, holds the message the user was shown.
+  bool LoadPicture(const QString& path, std::string* refusal = nullptr);
   void CmOpenPicture();
   void CmWindowOptions();
 

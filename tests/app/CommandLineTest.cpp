@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,10 +127,70 @@ class CommandLineTest : public QObject {
     options.Final = QUELVANE_EXAMPLES "/final24.bmp";
     options.Background = bad.fileName().toStdString();
     ApplyCommandLine(options, *gui.Frame);
-    QCOMPARE(gui.Messages, (QStringList{"Can't open the bitmap file", "Couldn't create a bitmap from the file"}));
+    QCOMPARE(gui.Messages, (QStringList{"Can't open the bitmap file\nmissing.bmp: No such file or directory",
+                                        "Couldn't create a bitmap from the file\nbad.bmp: not a Windows bitmap this "
+                                        "program reads (40-byte header, 1, 4, 8 or 24 bits, uncompressed)"}));
     QVERIFY(!gui.Frame->StartView->Dib);
     QVERIFY(gui.Frame->FinalView->Dib);
     QVERIFY(!gui.Frame->BackgroundView->Dib);
+  }
+
+  // A refusal names its file and says why on a second line under the
+  // reader's message, bitmaps as bitmaps and other pictures as pictures;
+  // standard error says what the box said.
+  void refusalsNameTheFileAndTheReasonInTheBoxAndOnStandardError_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");  // empty: no such file
+    QTest::addColumn<QString>("box");
+    QTest::newRow("missing bitmap") << "--start"
+                                    << "missing.bmp" << QByteArray()
+                                    << "Can't open the bitmap file\nmissing.bmp: No such file or directory";
+    QTest::newRow("missing PNG") << "--final"
+                                 << "missing.png" << QByteArray()
+                                 << "Can't open the picture file\nmissing.png: No such file or directory";
+    QTest::newRow("PNG cut short") << "--background"
+                                   << "cut.png" << QByteArray("\x89PNG\r\n\x1a\n\x00\x00", 10)
+                                   << "Couldn't create a picture from the file\ncut.png: PNG: the file ends early";
+    QTest::newRow("JPEG named .bmp") << "--start"
+                                     << "photo.bmp" << QByteArray("\xFF\xD8\xFF\xE0", 4)
+                                     << "Couldn't create a picture from the file\nphoto.bmp: ";
+    QTest::newRow("no picture at all") << "--start"
+                                       << "notes.txt" << QByteArray("some words")
+                                       << "Couldn't create a bitmap from the file\nnotes.txt: not a Windows bitmap, "
+                                          "PNG, JPEG or WebP file";
+    QTest::newRow("missing project") << "project"
+                                     << "missing.mrf" << QByteArray()
+                                     << "Can't open the project file\nmissing.mrf: the file can't be opened.";
+  }
+
+  void refusalsNameTheFileAndTheReasonInTheBoxAndOnStandardError() {
+    QFETCH(QString, option);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, box);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    if (!bytes.isEmpty()) {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+    }
+    TCommandLine options;
+    (option == "project"   ? options.Project
+     : option == "--start" ? options.Start
+     : option == "--final" ? options.Final
+                           : options.Background) = path.toStdString();
+    test::Gui gui;
+    std::ostringstream errors;
+    std::streambuf* before = std::cerr.rdbuf(errors.rdbuf());
+    ApplyCommandLine(options, *gui.Frame);
+    std::cerr.rdbuf(before);
+    QCOMPARE(gui.Messages.size(), 1);
+    const QString shown =
+        gui.Captions.front().isEmpty() ? gui.Messages.front() : gui.Captions.front() + "\n" + gui.Messages.front();
+    QVERIFY2(shown.startsWith(box), qPrintable(shown));
+    QCOMPARE(QString::fromStdString(errors.str()), "quelvane: " + shown + "\n");
   }
 
   // A named pipe as project or picture would wait for a writer for ever:

@@ -490,10 +490,11 @@ class EditTest : public QObject {
       if (gui.StatusText("Progress") != seen.back()) seen << gui.StatusText("Progress");
     }
     QDir::setCurrent(home);
-    const QString of = doing + " frame %1 of 30, triangle %2 of 2";
+    // The frames are counted within the run, frames 2 and 3 as 1 and 2 of 2.
+    const QString of = doing + " frame %1 of 2, triangle %2 of 2";
     // After the run the line names the folder the frames went to.
-    QCOMPARE(seen, (QStringList{of.arg(2).arg(1), of.arg(2).arg(2), of.arg(3).arg(1), of.arg(3).arg(2),
-                                "Frames written to " + QDir::toNativeSeparators(dir.path())}));
+    QCOMPARE(seen, (QStringList{of.arg(1).arg(1), of.arg(1).arg(2), of.arg(2).arg(1), of.arg(2).arg(2),
+                                "2 frames written to " + QDir::toNativeSeparators(dir.path())}));
     QVERIFY(gui.Messages.isEmpty());
     QCOMPARE(gui.DialogCaptions.size(), 1);  // New asked nothing
   }

@@ -157,7 +157,8 @@ class FastRenderTest : public QObject {
         f.DispatchCommand(runKind == MODE_WARP ? CM_WARP : CM_MORPH);
         QVERIFY(f.IsGenerating());
         RunTicks(f);
-        QCOMPARE(gui.StatusText("Progress"), QStringLiteral("Frames written to %1").arg(QDir::toNativeSeparators(out)));
+        QCOMPARE(gui.StatusText("Progress"),
+                 QStringLiteral("3 frames written to %1").arg(QDir::toNativeSeparators(out)));
       }
       QVERIFY(gui.Messages.isEmpty());
       resultAfter[rendered] = PictureBytes(*f.ResultView->Dib);
@@ -418,19 +419,87 @@ class FastRenderTest : public QObject {
     QCOMPARE(gui.Captions, QStringList{"Morph"});
   }
 
-  void aFrameThatCantBeWrittenSaysSo() {
+  // The timer's run tells of each frame as it fails; a rendered run tells
+  // once, at its end, how many failed and why the first did.
+  void framesThatCantBeWrittenAreToldOfOnceByARenderedRun_data() {
+    QTest::addColumn<bool>("rendered");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<QStringList>("boxes");  // DIR: the output folder
+    const QString why = "can't make a temporary file in DIR to write DIR/%1: No such file or directory";
+    QTest::newRow("timer, two frames") << false << 2 << QStringList{"Can't write Targa file", "Can't write Targa file"};
+    QTest::newRow("rendered, two frames")
+        << true << 2
+        << QStringList{"Can't write Targa file\n2 frames could not be written; the first: " + why.arg("00000000.tga")};
+    QTest::newRow("rendered, one frame") << true << 1
+                                         << QStringList{"Can't write Targa file\n1 frame could not be written: " +
+                                                        why.arg("00000000.tga")};
+  }
+
+  void framesThatCantBeWrittenAreToldOfOnceByARenderedRun() {
+    QFETCH(bool, rendered);
+    QFETCH(int, frames);
+    QFETCH(QStringList, boxes);
     test::Gui gui;
     QTemporaryDir dir;
     TMorphFrame& f = *gui.Frame;
     f.StartView->LoadPicture(Examples + "/start24.bmp");
     f.FinalView->LoadPicture(Examples + "/final24.bmp");
-    f.SetOutputFolder(dir.filePath("no/such/folder"));
-    gui.Answer = RenderAnswer("1", "2", MODE_MORPH);
-    f.DispatchCommand(CM_RENDER);
-    QVERIFY(WaitIdle(f));
-    QVERIFY(QTest::qWaitFor([&] { return gui.Messages.size() == 2; }, 5000));
-    QCOMPARE(gui.Messages, (QStringList{"Can't write Targa file", "Can't write Targa file"}));
-    QVERIFY(gui.StatusText("Progress").endsWith(", 2 could not be written"));
+    const QString out = dir.filePath("no/such/folder");
+    f.SetOutputFolder(out);
+    const QString to = QString::number(frames);
+    if (rendered) {
+      gui.Answer = RenderAnswer("1", to, MODE_MORPH);
+      f.DispatchCommand(CM_RENDER);
+      QVERIFY(WaitIdle(f));
+    } else {
+      gui.Answer = test::Type({{ID_FROM, "1"}, {ID_TO, to}});
+      f.DispatchCommand(CM_MORPH);
+      RunTicks(f);
+    }
+    test::Gui::Settle();
+    QCOMPARE(gui.Messages, boxes.replaceInStrings("DIR", out));
+    QVERIFY(gui.StatusText("Progress").endsWith(QStringLiteral(", %1 could not be written").arg(frames)));
+  }
+
+  // Both ways of running count the files they wrote and those they could
+  // not, whether every write failed or the run was stopped before its first.
+  void theStatusLineCountsTheFilesOfEitherRun_data() {
+    QTest::addColumn<bool>("rendered");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("stopAtOnce");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("timer, no folder") << false << false << false << "0 frames written to %1, 2 could not be written";
+    QTest::newRow("rendered, no folder") << true << false << false << "0 frames written to %1, 2 could not be written";
+    QTest::newRow("timer, stopped before a frame") << false << true << true << "Stopped: 0 frames written to %1";
+    QTest::newRow("timer, whole run") << false << true << false << "2 frames written to %1";
+  }
+
+  void theStatusLineCountsTheFilesOfEitherRun() {
+    QFETCH(bool, rendered);
+    QFETCH(bool, writable);
+    QFETCH(bool, stopAtOnce);
+    QFETCH(QString, status);
+    test::Gui gui;
+    QTemporaryDir dir;
+    TMorphFrame& f = *gui.Frame;
+    const QString out = writable ? dir.path() : dir.filePath("no/such/folder");
+    QVERIFY(OpenTheExample(f, out));
+    if (rendered) {
+      gui.Answer = RenderAnswer("3", "4", MODE_MORPH);
+      f.DispatchCommand(CM_RENDER);
+      QVERIFY(WaitIdle(f));
+    } else {
+      gui.Answer = test::Type({{ID_FROM, "3"}, {ID_TO, "4"}});
+      f.DispatchCommand(CM_MORPH);
+      QVERIFY(f.IsGenerating());
+      if (stopAtOnce) {
+        QTest::mouseClick(f.ToolBox->Button(ID_STOPBUTTON), Qt::LeftButton);
+        test::Gui::Settle();
+      }
+      RunTicks(f);
+    }
+    test::Gui::Settle();
+    QCOMPARE(gui.StatusText("Progress"), status.arg(QDir::toNativeSeparators(QDir(out).absolutePath())));
   }
 
   // A second run into a folder another run is writing to, by either way of
@@ -546,7 +615,8 @@ class FastRenderTest : public QObject {
     bad.write("not a bitmap");
     bad.close();
     QVERIFY(Drop(gui.Frame->StartView->viewport(), {bad.fileName()}));
-    QCOMPARE(gui.Messages, QStringList{QString::fromLatin1(MsgCantCreateBitmap)});
+    QCOMPARE(gui.Messages, QStringList{QString::fromLatin1(MsgCantCreateBitmap) +
+                                       "\nbad.bmp: not a Windows bitmap, PNG, JPEG or WebP file"});
     QVERIFY(!gui.Frame->StartView->Dib);
   }
 };

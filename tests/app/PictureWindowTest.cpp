@@ -74,7 +74,11 @@ class PictureWindowTest : public QObject {
     bad.write("BM and nothing more");
     bad.close();
     Open(gui, bad.fileName());
-    QCOMPARE(gui.Messages, (QStringList{"Can't open the bitmap file", "Couldn't create a bitmap from the file"}));
+    // Each names its file and says why under the reader's message.
+    QCOMPARE(gui.Messages,
+             (QStringList{"Can't open the bitmap file\nmissing.bmp: No such file or directory",
+                          "Couldn't create a bitmap from the file\nbad.bmp: not a Windows bitmap this program reads "
+                          "(40-byte header, 1, 4, 8 or 24 bits, uncompressed)"}));
     QCOMPARE(gui.Captions, (QStringList{"", ""}));
     QCOMPARE(gui.Frame->StartView->Dib.get(), before);
   }
@@ -114,7 +118,8 @@ class PictureWindowTest : public QObject {
     QCOMPARE(jpeg->Width(), std::int16_t{32});
     QCOMPARE(jpeg->Height(), std::int16_t{24});
     Open(gui, data + "/png-damaged/badcrc.png");
-    QCOMPARE(gui.Messages, (QStringList{"Couldn't create a bitmap from the file"}));
+    // A PNG is not called a bitmap.
+    QCOMPARE(gui.Messages, (QStringList{"Couldn't create a picture from the file\nbadcrc.png: PNG: IDAT: CRC error"}));
     QCOMPARE(gui.Frame->StartView->Dib.get(), jpeg);
   }
 

@@ -357,6 +357,38 @@ TEST(BatchRenderer, ReportsAFailedFrameInOrderAndWritesTheRest) {
   EXPECT_EQ(std::filesystem::file_size(dir / "00000004.tga"), 18u + 50 * 40 * 3);
 }
 
+// A run that gathers its failures shows no message for them, on whichever
+// thread the files are written: it keeps the count, the first message and
+// why the first failed.
+TEST(BatchRenderer, GathersTheFramesItCantWriteInsteadOfShowingThem) {
+  MeshBuilder b(6);
+  b.Random(12, 20, 4);
+  auto start = Gradient(40, 30, 5);
+  auto final = Gradient(70, 20, 200);
+  for (const int threads : {1, 4}) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "00000001.tga");
+    std::filesystem::create_directories(dir / "00000003.tga");
+    test::CollectingSink sink;
+    TDib24 result(50, 40);
+    TWriteFailures failures;
+    TRunRequest job = Job(*start, *final, *b.Mesh, 0, 4, dir.Path.string());
+    job.Threads = threads;
+    job.Output.Failures = &failures;
+    const TBatchResult r = RenderFrames(job, result);
+    EXPECT_EQ(r.FramesWritten, 3);
+    EXPECT_EQ(r.FramesFailed, 2);
+    EXPECT_TRUE(sink.Texts.empty());
+    EXPECT_EQ(failures.Count(), 2);
+    EXPECT_EQ(failures.Message(), "Can't write Targa file");
+    EXPECT_EQ(failures.FirstReason(), (dir / "00000001.tga") + " is a folder");
+    // Without gathering, each is shown as before.
+    job.Output.Failures = nullptr;
+    RenderFrames(job, result);
+    EXPECT_EQ(sink.Texts, (std::vector<std::string>{"Can't write Targa file", "Can't write Targa file"}));
+  }
+}
+
 // The batch renderer makes the generator's frames, byte for byte, for any
 // number of threads.
 // An 8-bit picture with a palette of its own.

@@ -108,7 +108,7 @@ TEST(MeshTool, ReportsWhatItCannotUse) {
       {{"faces", Portrait, Portrait}, 2, "quelvane-mesh: --out is required"},
       {{"faces", Portrait, Portrait, "-o", "x.mrf", "--frames", "43"},
        2,
-       "quelvane-mesh: --frames: Value 43 not in range"},
+       "quelvane-mesh: --frames must be from 1 to 42"},
       {{"border", "a.mrf", "b.mrf", "-o", "c.mrf"}, 2, "quelvane-mesh: "},
   };
   for (const TCase& c : cases) {
@@ -196,7 +196,7 @@ TEST(RenderFaces, RefusesWhatCannotWork) {
        "quelvane-render: PROJECT.mrf is required (or --faces, to make one from the pictures)\n"},
       {{"-s", Portrait, "-f", Portrait, "--faces", "--frames", "1"},
        2,
-       "quelvane-render: --frames: Value 1 not in range 2 to 100000\nRun with --help for more information.\n"},
+       "quelvane-render: --frames must be from 2 to 100000\nRun with --help for more information.\n"},
   };
   for (const TCase& c : cases) {
     const Outcome o = test::RunTool(dir, c.Args);

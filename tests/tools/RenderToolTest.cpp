@@ -90,6 +90,27 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"unknown arithmetic", ExampleArgs({"--arithmetic", "exact"})}),
     test::NameByWhat());
 
+// A number out of range is named with what it must be, in words.
+TEST(RenderTool, SaysWhatANumberMustBe) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--from", "0"}, "--from must be 1 or more"},
+      {{"--to", "-3"}, "--to must be 1 or more"},
+      {{"-j", "0"}, "--threads must be 1 or more"},
+      {{"--from", "two"}, "--from must be a whole number"},
+      {{"--video", "out.mp4", "--fps", "0"}, "--fps must be from 1 to 240"},
+      {{"--video", "out.mp4", "--fps", "241"}, "--fps must be from 1 to 240"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const Outcome o = RunTool(dir, ExampleArgs(c.args));
+    EXPECT_EQ(o.Status, 2);
+    EXPECT_EQ(o.Errors.substr(0, o.Errors.find('\n')), "quelvane-render: " + c.error);
+  }
+}
+
 // FNV-1a of the frame files in the order of their names.
 std::uint64_t FramesDigest(const std::filesystem::path& dir, int& frames) {
   std::vector<std::filesystem::path> files;

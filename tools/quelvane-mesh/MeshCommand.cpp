@@ -38,7 +38,7 @@ bool TMeshCommand::Parse(int argc, char** argv, int& status) {
   faces->add_option("FINAL", o.Final, "the Final picture")->required();
   faces->add_option("-o,--out", o.Output, "the project file to write")->required();
   faces->add_option("--frames", o.Frames, "the project's amount of frames (default 30)")
-      ->check(CLI::Range(1, int{TMorphMesh::MaxFrames}));
+      ->check(WholeNumber(1, TMorphMesh::MaxFrames));
   CLI::App* triangulate =
       app.add_subcommand("triangulate", "replace the triangles by the Delaunay triangulation of the points");
   CLI::App* border = app.add_subcommand("border", "add still points at the picture's corners and edge midpoints");

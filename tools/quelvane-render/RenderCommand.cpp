@@ -75,14 +75,14 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
                  "how pixels are mapped back into the pictures: precise (default) or original (the truncated "
                  "coefficients, byte for byte the original program's frames)")
       ->check(CLI::IsMember({"precise", "original"}));
-  app.add_option("--from", o.From, "first frame, counted from 1 (default 1)")->check(CLI::PositiveNumber);
-  app.add_option("--to", o.To, "last frame, counted from 1 (default N)")->check(CLI::PositiveNumber);
+  app.add_option("--from", o.From, "first frame, counted from 1 (default 1)")->check(WholeNumber(1));
+  app.add_option("--to", o.To, "last frame, counted from 1 (default N)")->check(WholeNumber(1));
   app.add_option("--size", size, "output resolution WxH (default " + size + ")");
   app.add_option("-o,--out", o.OutputDir, "where frames are written (default: the current directory)");
-  app.add_option("-j,--threads", o.Threads, "worker threads (default: all cores)")->check(CLI::PositiveNumber);
+  app.add_option("-j,--threads", o.Threads, "worker threads (default: all cores)")->check(WholeNumber(1));
   app.add_flag("-q,--quiet", o.Quiet, "no progress output");
   app.add_option("--video", o.Video, "also write the frames to a video: .mp4 (H.264), .webm (VP9) or .gif");
-  app.add_option("--fps", o.Fps, "the video's frames per second (default 10)")->check(CLI::Range(1, 240));
+  app.add_option("--fps", o.Fps, "the video's frames per second (default 10)")->check(WholeNumber(1, 240));
   app.add_flag("--ping-pong", o.PingPong, "the video runs back again, from the last but one frame to the second");
   app.add_flag("--no-frames", o.NoFrames, "write no frame files, only the video");
   app.add_option("--frame-format", o.FrameFormat, "the frame files' format: tga (default), png or bmp")
@@ -90,7 +90,7 @@ bool TRenderCommand::Parse(int argc, char** argv, int& status) {
   app.add_option("--frames", o.Frames,
                  "output frames of the project, or of each leg (default N; 30 with --faces, whose project has as "
                  "many frames, at most 42)")
-      ->check(CLI::Range(TTiming::MinFrames, TTiming::MaxFrames));
+      ->check(WholeNumber(TTiming::MinFrames, TTiming::MaxFrames));
   std::string shape = "linear", colour = "linear";
   app.add_option("--shape-timing", shape,
                  "how the points move: linear (default), ease-in, ease-out, ease-in-out or sigmoid:K");
