@@ -199,7 +199,9 @@ class TMorphFrame : public QMainWindow, public TMeshOwner, public TViewHost {
   void CmPointSize();
   void CmColor(int command);
   void GenerateOneFrame(std::int16_t frame, std::int16_t kind);
-  void RunStarted(const TRunRequest& request);
+  // Starts the request on the Result window's timer, or rendered at once on
+  // every core; a refused start says why.
+  void StartRun(const TRunRequest& request, bool rendered);
   void StopResultRun();
   // Ends a run and any playing while every window is still whole, closes the
   // help window and lets the project go.

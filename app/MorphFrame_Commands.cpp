@@ -197,8 +197,7 @@ void TMorphFrame::CmMorph(std::int16_t kind) {
   TMorphOptionsDialog dialog(this, kind == MODE_MORPH ? QStringLiteral("Morph") : QStringLiteral("Warp"), &range);
   if (dialog.Execute() != IDOK || !HasPicturesFor(kind)) return;
   const auto [from, to] = FramesOf(range, Mesh->FrameCount());
-  const TRunRequest request = RunRequest(from, to, kind);
-  if (ResultView->StartGenerating(request)) RunStarted(request);
+  StartRun(RunRequest(from, to, kind), false);
 }
 
 void TMorphFrame::CmRender() {
@@ -222,7 +221,7 @@ void TMorphFrame::CmRender() {
   request.Timing.Frames = RenderChoice.Frames;
   request.Timing.Shape = choice.Shape;
   request.Timing.Colour = choice.Colour;
-  if (ResultView->StartRendering(request)) RunStarted(request);
+  StartRun(request, true);
 }
 
 QString TMorphFrame::OutputFolderName() const {
@@ -275,6 +274,7 @@ void TMorphFrame::ShowRunEnded(const TRunSummary& summary) {
                      .arg(summary.Written)
                      .arg(OutputFolderName());
   if (summary.Failed > 0) text += tr(", %1 could not be written").arg(summary.Failed);
+  if (!summary.Refusal.isEmpty()) TUserInterface::ShowMessage(summary.Refusal);
   Status->ShowProgress(text);
   // The timer's run told of each frame as it failed; a rendered run tells once.
   if (summary.Rendered && summary.Failed > 0) {
@@ -294,8 +294,7 @@ void TMorphFrame::GenerateOneFrame(std::int16_t frame, std::int16_t kind) {
     return;
   }
   if (!HasPicturesFor(kind)) return;
-  const TRunRequest request = RunRequest(frame, frame, kind);
-  if (ResultView->StartGenerating(request)) RunStarted(request);
+  StartRun(RunRequest(frame, frame, kind), false);
 }
 
 TRunRequest TMorphFrame::RunRequest(int from, int to, std::int16_t kind) const {
@@ -307,7 +306,13 @@ TRunRequest TMorphFrame::RunRequest(int from, int to, std::int16_t kind) const {
   return request;
 }
 
-void TMorphFrame::RunStarted(const TRunRequest& request) { LastRun = {request.From, request.To, request.Output.Dir}; }
+void TMorphFrame::StartRun(const TRunRequest& request, bool rendered) {
+  // A frame number from the tool box outside the project starts nothing, silently.
+  if (!Startable(request)) return;
+  // A start that is refused says why itself: another run's folder, or no memory.
+  if (rendered ? ResultView->StartRendering(request) : ResultView->StartGenerating(request))
+    LastRun = {request.From, request.To, request.Output.Dir};
+}
 
 bool TMorphFrame::HasPicturesFor(std::int16_t kind) {
   const bool start = StartView->Dib && !StartView->Dib->IsEmpty();

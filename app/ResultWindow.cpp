@@ -40,6 +40,7 @@ bool TResultWindow::StartGenerating(const TRunRequest& request) {
     if (!Generator.StartGenerating(request)) return false;
   } catch (const std::bad_alloc&) {
     Generator.StopGenerating();
+    SayNoMemoryForRun();
     return false;
   }
   MainFrame.GenerationProgressed();
@@ -48,29 +49,43 @@ bool TResultWindow::StartGenerating(const TRunRequest& request) {
 
 bool TResultWindow::StartRendering(const TRunRequest& request) {
   if (!Startable(request) || Render || Generator.Running() || !Dib) return false;
-  auto run = std::make_unique<TBackgroundRender>();
-  const unsigned serial = ++RenderSerial;
-  // Both are called on the run's thread: the window's own step is queued to
-  // it, and dropped when another run has begun meanwhile.
-  auto queued = [this, serial](void (TResultWindow::*step)()) {
-    return [this, serial, step] {
-      QMetaObject::invokeMethod(
-          this,
-          [this, serial, step] {
-            if (serial == RenderSerial) (this->*step)();
-          },
-          Qt::QueuedConnection);
+  // Memory running out before the run's thread has begun starts nothing.
+  std::unique_ptr<TBackgroundRender> run;
+  const unsigned serial = RenderSerial + 1;
+  try {
+    run = std::make_unique<TBackgroundRender>();
+    // Both are called on the run's thread: the window's own step is queued
+    // to it, and dropped when another run has begun meanwhile.
+    auto queued = [this, serial](void (TResultWindow::*step)()) {
+      return [this, serial, step] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial, step] {
+              if (serial == RenderSerial) (this->*step)();
+            },
+            Qt::QueuedConnection);
+      };
     };
-  };
-  run->FrameReady = queued(&TResultWindow::ShowRenderedFrame);
-  run->Finished = queued(&TResultWindow::FinishRendering);
+    run->FrameReady = queued(&TResultWindow::ShowRenderedFrame);
+    run->Finished = queued(&TResultWindow::FinishRendering);
+  } catch (const std::bad_alloc&) {
+    SayNoMemoryForRun();
+    return false;
+  }
   // The busy state first: nothing the run reads may change from here on.
   ChangeBusy(+1);
+  RenderSerial = serial;
   // Frames that can't be written are told once, at the end, not a box each.
   RenderFailures.Clear();
-  TRunRequest gathering = request;
-  gathering.Output.Failures = &RenderFailures;
-  if (!run->Start(std::move(gathering), *Dib)) {
+  bool started = false;
+  try {
+    TRunRequest gathering = request;
+    gathering.Output.Failures = &RenderFailures;
+    started = run->Start(std::move(gathering), *Dib);
+  } catch (const std::bad_alloc&) {  // in copying the request for the run
+    SayNoMemoryForRun();
+  }
+  if (!started) {
     ChangeBusy(-1);
     return false;
   }
@@ -99,6 +114,7 @@ void TResultWindow::FinishRendering() {
   summary.Rendered = true;
   summary.Written = Render->Outcome().FramesWritten;
   summary.Failed = Render->Outcome().FramesFailed;
+  if (!Render->Outcome().Started) summary.Refusal = QString::fromStdString(Render->Outcome().Refusal);
   if (RenderFailures.Count() > 0) {
     summary.FailureMessage = RenderFailures.Message();
     summary.FirstFailure = RenderFailures.FirstReason();

@@ -2,6 +2,8 @@
 // renders them at once on every core and shows each as it is done.
 #pragma once
 
+#include <QString>
+
 #include <memory>
 #include <string>
 
@@ -21,6 +23,7 @@ struct TRunSummary {
   // A rendered run's failures, told once: the message the first gave ("Can't
   // write Targa file") and why it failed, naming its file.
   std::string FailureMessage, FirstFailure;
+  QString Refusal;  // why a rendered run drew nothing, when its drawing could not begin
 };
 
 class TResultWindow : public TAnimWindow, public TGeneratorHost {

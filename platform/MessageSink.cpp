@@ -19,6 +19,9 @@ class TStderrSink : public TMessageSink {
 
 TStderrSink StderrSink;
 TMessageSink* CurrentSink = &StderrSink;
+// Each thread has its own: a frame file written on a thread of its own is
+// the subject there alone.
+thread_local const std::string* CurrentSubject = nullptr;
 thread_local THeldMessages* Held = nullptr;
 
 }  // namespace
@@ -44,6 +47,15 @@ TMessageSink* SetMessageSink(TMessageSink* sink) {
   TMessageSink* old = CurrentSink;
   CurrentSink = sink ? sink : &StderrSink;
   return old == &StderrSink ? nullptr : old;
+}
+
+TMessageSubject::TMessageSubject(const std::string& subject) : Previous(CurrentSubject) { CurrentSubject = &subject; }
+
+TMessageSubject::~TMessageSubject() { CurrentSubject = Previous; }
+
+const std::string& MessageSubject() {
+  static const std::string none;
+  return CurrentSubject ? *CurrentSubject : none;
 }
 
 }  // namespace quelvane

@@ -37,4 +37,24 @@ class THeldMessages {
 // standard-error sink. The sink is not owned.
 TMessageSink* SetMessageSink(TMessageSink* sink);
 
+// While one lives, the messages shown on its thread are about its subject (a
+// file's path, say): a sink that can name it does, as the batch renderer's
+// "quelvane-render: PATH: text"; the texts themselves stay as they are. The
+// subject is referred to, not copied (so a scope never allocates), and must
+// outlive the scope; scopes nest, the innermost counting.
+class TMessageSubject {
+ public:
+  explicit TMessageSubject(const std::string& subject);
+  ~TMessageSubject();
+  TMessageSubject(const TMessageSubject&) = delete;
+  TMessageSubject& operator=(const TMessageSubject&) = delete;
+
+ private:
+  const std::string* Previous;
+};
+
+// The subject of the innermost scope alive on the calling thread; empty
+// when there is none.
+const std::string& MessageSubject();
+
 }  // namespace quelvane

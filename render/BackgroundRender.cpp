@@ -38,6 +38,7 @@ bool TBackgroundRender::Start(TRunRequest request, const TDib& picture, TBatchHo
   std::unique_ptr<TDib24> last(new (std::nothrow) TDib24(picture.Width(), picture.Height()));
   if (!work || !slot || !last || !CopyPixels(picture, *work) || !CopyPixels(picture, *last) || slot->IsEmpty()) {
     OutputLock.Unlock();
+    SayNoMemoryForRun();
     return false;
   }
   Work = std::move(work);
@@ -54,6 +55,7 @@ bool TBackgroundRender::Start(TRunRequest request, const TDib& picture, TBatchHo
     Slot.reset();
     Last.reset();
     OutputLock.Unlock();
+    SayNoMemoryForRun();
     return false;
   }
   return true;

@@ -92,11 +92,22 @@ void DrawBandOverBackground(TMorphRenderer& r, TCoverage& c, const TResampledCop
   }
 }
 
+// A run refused at its start for want of memory; the text may itself find
+// none, and the run is refused all the same.
+void RefuseForMemory(TBatchResult& outcome) {
+  try {
+    outcome.Refusal = MsgNoMemoryForRun;
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 }  // namespace
 
 TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHooks& hooks) {
   TBatchResult outcome;
-  if (!Startable(job) || result.IsEmpty()) return outcome;
+  outcome.Refusal = Refusal(job);
+  if (result.IsEmpty() && outcome.Refusal.empty()) outcome.Refusal = "a run needs an output picture";
+  if (!outcome.Refusal.empty()) return outcome;
   TFolderLock outputLock;
   if (!hooks.OutputClaimed) {
     outcome.Refusal = ClaimOutput(job.Output, outputLock);
@@ -105,7 +116,10 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
   // Every output frame is drawn from the timeline's sampled mesh, the
   // project's own frames too: they come out the same bytes.
   std::unique_ptr<TTimeline> timeline = TTimeline::Create(*job.Mesh, job.Timing);
-  if (!timeline) return outcome;
+  if (!timeline) {
+    RefuseForMemory(outcome);
+    return outcome;
+  }
   TMorphMesh& mesh = timeline->Mesh();
 
   const int height = result.Height();
@@ -126,17 +140,22 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
   try {
     renderers.resize(static_cast<std::size_t>(std::clamp(drawing, 1, height)));
   } catch (const std::bad_alloc&) {
+    RefuseForMemory(outcome);
     return outcome;
   }
   TRunRequest sampledJob;
   try {
     sampledJob = job;
   } catch (const std::bad_alloc&) {
+    RefuseForMemory(outcome);
     return outcome;
   }
   sampledJob.Mesh = &mesh;
   for (TWorkerRenderer& w : renderers) {
-    if (!w.R.Begin(sampledJob, result)) return outcome;
+    if (!w.R.Begin(sampledJob, result)) {
+      RefuseForMemory(outcome);
+      return outcome;
+    }
     w.R.MarksBitsChanged = false;
   }
   const int planned = static_cast<int>(renderers.size());
@@ -166,7 +185,6 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
       writtenOnWriter = written;
       TFrameWriter::TTarget target;
       target.Output = &job.Output;
-      target.Writing = &hooks.WritingFile;
       target.Written = &writtenOnWriter;
       writer.reset(new (std::nothrow) TFrameWriter(result.Width(), result.Height(), target));
       if (writer && !writer->Ready()) writer.reset();
@@ -240,7 +258,7 @@ TBatchResult RenderFrames(const TRunRequest& job, TDib24& result, const TBatchHo
       if (copy) {
         writer->Submit(*copy, frame + job.NumberOffset);
       } else {
-        written(WriteFrame(frame + job.NumberOffset, job.Output, result, hooks.WritingFile));
+        written(WriteFrame(frame + job.NumberOffset, job.Output, result));
       }
     }
     // The live picture holds this frame until the next one is drawn.

@@ -26,23 +26,23 @@ struct TBatchHooks {
   // stops the run.
   std::function<bool(const TDib24& frame)> FrameDone;
   // Called after each frame is written (drawn, without files) with the frames
-  // done and the frames in all, and with each frame file's path before it is
-  // written. With files both are called from the thread that writes them,
+  // done and the frames in all; with files from the thread that writes them,
   // one call at a time.
   std::function<void(int done, int total)> Progress;
-  std::function<void(const std::string& path)> WritingFile;
   // The caller holds the output folder already (ClaimOutput), to refuse the
   // run before it hands it to a thread.
   bool OutputClaimed = false;
 };
 
 struct TBatchResult {
-  bool Started = false;  // false: missing picture, bad range or no memory
+  bool Started = false;
   int FramesWritten = 0;
   int FramesFailed = 0;    // frames whose file could not be written
   int DrawingThreads = 0;  // how many threads shared the last frame's bands
   bool Stopped = false;    // FrameDone asked to stop
-  std::string Refusal;     // why it did not start: another run writes to its folder
+  // Why it did not start, in full: the request's Refusal, another run
+  // writing to its folder, or MsgNoMemoryForRun.
+  std::string Refusal;
 };
 
 // Draws every frame of the request into result (a black picture of the

@@ -26,6 +26,7 @@ bool TFrameGenerator::StartGenerating(const TRunRequest& request) {
   }
   if (!Renderer.Begin(request, *result)) {
     OutputLock.Unlock();
+    SayNoMemoryForRun();
     return false;
   }
   // The run keeps a copy of its own; copying the folder's name may need memory.
@@ -34,6 +35,7 @@ bool TFrameGenerator::StartGenerating(const TRunRequest& request) {
   } catch (const std::bad_alloc&) {
     Renderer.End();
     OutputLock.Unlock();
+    SayNoMemoryForRun();
     return false;
   }
   ++RunNumber;

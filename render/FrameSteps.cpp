@@ -28,8 +28,7 @@ std::string FrameFileName(int frame, const std::string& dir, const std::string& 
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-bool WriteFrame(int frame, const TFrameOutput& output, const TDib& picture,
-                const std::function<void(const std::string& path)>& writing) {
+bool WriteFrame(int frame, const TFrameOutput& output, const TDib& picture) {
   TTargaFile targa;
   TPictureFile& format = output.Format ? *output.Format : targa;
   // Failures gathered for the run are held from the user here.
@@ -39,7 +38,7 @@ bool WriteFrame(int frame, const TFrameOutput& output, const TDib& picture,
   std::string path;
   try {
     path = FrameFileName(frame, output.Dir, output.Extension);
-    if (writing) writing(path);
+    const TMessageSubject about(path);
     written = format.Write(path, picture);
   } catch (const std::bad_alloc&) {
     // The formats tell of their own failures; this is one before the file

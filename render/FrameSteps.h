@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "image/Dib.h"
@@ -29,13 +28,12 @@ void CopyBackground(TDib& result, const TDib& background);
 std::string FrameFileName(int frame, const std::string& dir = "", const std::string& extension = "tga");
 
 // Names frame's file as output says and writes the picture there through
-// its format (Targa files when null), first telling writing (if given) the
-// path: the one place every run writes its frames. False when it could not
-// be written completely, also for lack of memory; the user is told why
+// its format (Targa files when null), the file's path the subject of its
+// messages: the one place every run writes its frames. False when it could
+// not be written completely, also for lack of memory; the user is told why
 // ("Can't write Targa file") and no part of the file is left; output is
 // read only before that message. With output.Failures the message is not
 // shown but gathered there with the reason. Never throws.
-bool WriteFrame(int frame, const TFrameOutput& output, const TDib& picture,
-                const std::function<void(const std::string& path)>& writing = {});
+bool WriteFrame(int frame, const TFrameOutput& output, const TDib& picture);
 
 }  // namespace quelvane

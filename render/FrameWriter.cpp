@@ -53,12 +53,10 @@ void TFrameWriter::Finish() {
 }
 
 void TFrameWriter::Work() {
-  // Stand-ins for what the target leaves out, referred to rather than copied:
-  // a copy could need memory.
+  // A stand-in when the target names no output, referred to rather than
+  // copied: a copy could need memory.
   static const TFrameOutput targa;
-  static const std::function<void(const std::string&)> noWriting;
   const TFrameOutput& output = Target.Output ? *Target.Output : targa;
-  const auto& writing = Target.Writing ? *Target.Writing : noWriting;
   std::unique_lock<std::mutex> hold(Lock);
   for (;;) {
     Changed.wait(hold, [this] { return Quit || QueueCount > 0; });
@@ -69,7 +67,7 @@ void TFrameWriter::Work() {
     ++Writing;
     hold.unlock();
     const auto began = std::chrono::steady_clock::now();
-    const bool ok = WriteFrame(next.Frame, output, *next.Picture, writing);
+    const bool ok = WriteFrame(next.Frame, output, *next.Picture);
     LastWriteNanoseconds.store(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count(),
         std::memory_order_relaxed);

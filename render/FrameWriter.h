@@ -23,12 +23,10 @@ class TFrameWriter {
  public:
   // Where and how the frames are written (see WriteFrame): the output must
   // outlive the writer. Format objects hold no state, so the writer thread
-  // may use the caller's. Called on the writer thread: writing before each
-  // file is written, written after it with whether it was; both must outlive
-  // the writer too.
+  // may use the caller's. Written is called on the writer thread after each
+  // file with whether it was written, and must outlive the writer too.
   struct TTarget {
     const TFrameOutput* Output = nullptr;
-    const std::function<void(const std::string& path)>* Writing = nullptr;
     const std::function<void(bool written)>* Written = nullptr;
   };
 

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/MessageSink.h"
 #include "render/FrameSteps.h"
 
 namespace quelvane {
@@ -27,15 +28,28 @@ int OutputFrames(const TRunRequest& request) {
   return request.Mesh ? request.Timing.FramesFor(request.Mesh->FrameCount()) : 0;
 }
 
-bool Startable(const TRunRequest& request) {
-  if (!request.Start || !request.Final || !request.Mesh || (request.Kind != MODE_MORPH && request.Kind != MODE_WARP) ||
-      request.Timing.Frames < 0)
-    return false;
+const char* Refusal(const TRunRequest& request) {
+  if (!request.Start || !request.Final) return "a run needs both a Start and a Final picture";
+  if (!request.Mesh) return "a run needs a project";
+  if (request.Kind != MODE_MORPH && request.Kind != MODE_WARP) return "a run is a morph or a warp";
   const int frames = OutputFrames(request);
-  const bool ownFrames = frames == request.Mesh->FrameCount();
-  if (!ownFrames && (frames < TTiming::MinFrames || frames > TTiming::MaxFrames)) return false;
-  return request.From >= 0 && request.From <= request.To && request.To <= frames - 1 && request.NumberOffset >= 0;
+  if (request.Timing.Frames < 0 ||
+      (frames != request.Mesh->FrameCount() && (frames < TTiming::MinFrames || frames > TTiming::MaxFrames)))
+    return "a run makes the project's own frames or 2 to 100000";
+  if (request.From < 0 || request.From > request.To || request.To > frames - 1)
+    return "the frame range lies outside the run's frames or runs backwards";
+  if (request.NumberOffset < 0) return "a run's frame files are numbered from 0 on";
+  return "";
 }
+
+void SayNoMemoryForRun() {
+  try {
+    MessageBox(MsgNoMemoryForRun);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+bool Startable(const TRunRequest& request) { return *Refusal(request) == '\0'; }
 
 std::string ClaimOutput(const TFrameOutput& output, TFolderLock& lock) {
   if (!output.Files || lock.Lock(output.Dir) != TFolderLock::TResult::Busy) return "";

@@ -77,9 +77,20 @@ struct TRunRequest {
 TRunRequest MakeRunRequest(const TDib* start, const TDib* final, const TDib* background, TMorphMesh& mesh,
                            std::int16_t from, std::int16_t to, std::int16_t kind);
 
-// Whether a run of the request can start: a Start and a Final picture, a
-// mesh, an amount of output frames that is the project's own or 2 .. 100000,
-// a range inside them and a kind that draws.
+// A run that can't have the memory it needs at its start doesn't start:
+// nothing is drawn, written or kept, and this is its reason. Memory that only
+// makes a run faster (threads, the frame writer's spare pictures, the
+// background's copy tables) is done without instead, for the same frames.
+inline constexpr char MsgNoMemoryForRun[] = "Not enough memory to start the run";
+// Tells the user so through the message sink; never throws (without memory
+// even for the text, nothing is said).
+void SayNoMemoryForRun();
+
+// Why a run of the request can't start, or empty when it can: it needs a
+// Start and a Final picture, a mesh, an amount of output frames that is the
+// project's own or 2 .. 100000, a range inside them, a kind that draws and
+// file numbers from 0 on. Static texts, so that telling never needs memory.
+const char* Refusal(const TRunRequest& request);
 bool Startable(const TRunRequest& request);
 
 // M, the request's output frames.

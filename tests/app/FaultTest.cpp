@@ -100,7 +100,15 @@ class FaultTest : public QObject {
  private slots:
   void init() { TMorphMesh::PointSize = TMorphMesh::DefaultPointSize; }
 
+  // Morph on the timer and Render From..To on every core alike.
+  void aStartThatRunsOutOfMemoryStartsNothing_data() {
+    QTest::addColumn<int>("command");
+    QTest::newRow("morph") << CM_MORPH;
+    QTest::newRow("render") << CM_RENDER;
+  }
+
   void aStartThatRunsOutOfMemoryStartsNothing() {
+    QFETCH(int, command);
     InDirectory dir;
     test::Gui gui;
     Prepare(gui);
@@ -108,18 +116,21 @@ class FaultTest : public QObject {
     int started = 0;
     const long failed = AtEveryAllocation(
         [&](long n) {
+          gui.Messages.clear();
           gui.Answer = TypeThenFail({{ID_FROM, "1"}, {ID_TO, "3"}}, n);
-          f.DispatchCommand(CM_MORPH);
+          f.DispatchCommand(command);
         },
         [&](long n) {
-          // Started whole, or not at all.
+          // Started whole, or not at all and said why.
           if (f.IsGenerating()) {
             ++started;
             QCOMPARE(f.ResultView->Mode, MODE_MORPH);
+            QVERIFY(gui.Messages.isEmpty());
             PostMessage(&f, WM_STOP);
             test::Gui::Settle();
           } else {
             QCOMPARE(f.ResultView->Mode, MODE_IDLE);
+            QCOMPARE(gui.Messages, QStringList{"Not enough memory to start the run"});
           }
           QVERIFY2(!f.IsGenerating(), qPrintable(QStringLiteral("allocation %1").arg(n)));
           QCOMPARE(AllocationFaults::Live(), 0L);

@@ -1,7 +1,8 @@
 // Memory running out at each allocation of a render start, or of a whole
 // batch run: a start either happens completely or not at all (Generating
-// back at 0), every frame is written or counted as failed, nothing throws
-// and nothing is left behind.
+// back at 0, and "Not enough memory to start the run" the reason), every
+// frame is written or counted as failed, nothing throws and nothing is left
+// behind.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -65,6 +66,14 @@ void ExpectFramesWrittenOrReported(const std::filesystem::path& dir, const std::
   EXPECT_EQ(missing, shown) << "allocation " << n;
   for (const auto& e : std::filesystem::directory_iterator(dir))
     EXPECT_EQ(e.path().extension(), ".tga") << "left behind: " << e.path() << ", allocation " << n;
+}
+
+// Whether a run was refused for lack of memory; the reason's text goes, so
+// that it does not count as memory the run left behind.
+bool TakeNoMemory(TBatchResult& r) {
+  const bool noMemory = r.Refusal == MsgNoMemoryForRun;
+  std::string().swap(r.Refusal);
+  return noMemory;
 }
 
 class RenderStart : public ::testing::TestWithParam<bool> {
@@ -156,11 +165,17 @@ TEST_P(RenderStart, OfABatchRunWritesOrReportsEveryFrame) {
     const TRunRequest job = Job(background);
     const TBatchHooks hooks = Bands();
     TBatchResult r;
-    const Outcome o = WithAllocationFailing(n, [&] { r = RenderFrames(job, result, hooks); });
+    bool noMemory = false;
+    const Outcome o = WithAllocationFailing(n, [&] {
+      r = RenderFrames(job, result, hooks);
+      noMemory = TakeNoMemory(r);
+    });
     ExpectCleanRun(n, o, r.Started, want, sink.Shown);
     if (r.Started) {
       EXPECT_EQ(r.FramesWritten + r.FramesFailed, 3) << "allocation " << n;
       EXPECT_EQ(r.FramesFailed, sink.Shown) << "allocation " << n;
+    } else {
+      EXPECT_TRUE(noMemory) << "allocation " << n;
     }
     if (!AllocationFaults::Injected()) {
       EXPECT_EQ(r.FramesWritten, 3);
@@ -180,7 +195,7 @@ TEST_P(RenderStart, OfARunOnAThreadOfItsOwnHappensWholeOrNotAtAll) {
     Fresh(sink);
     TRunRequest job = Job(background);
     TBatchHooks hooks = Bands();
-    bool started = false;
+    bool started = false, noMemory = false;
     TBatchResult r;
     const Outcome o = WithAllocationFailing(n, [&] {
       TBackgroundRender run;
@@ -197,11 +212,14 @@ TEST_P(RenderStart, OfARunOnAThreadOfItsOwnHappensWholeOrNotAtAll) {
       }
       run.Wait();
       r = run.Outcome();
+      noMemory = TakeNoMemory(r);
     });
     ExpectCleanRun(n, o, started && r.Started, want, sink.Shown);
     if (r.Started) {
       EXPECT_EQ(r.FramesWritten + r.FramesFailed, 3) << "allocation " << n;
       EXPECT_EQ(r.FramesFailed, sink.Shown) << "allocation " << n;
+    } else if (started) {
+      EXPECT_TRUE(noMemory) << "allocation " << n;
     }
     if (!AllocationFaults::Injected()) {
       EXPECT_TRUE(started);

@@ -14,6 +14,7 @@
 #include "tests/render/RenderFixture.h"
 #include "tests/support/BitmapBytes.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WatchedTarga.h"
 
 namespace quelvane {
 namespace {
@@ -160,6 +161,36 @@ TEST_F(Generator, RefusedStartsChangeNothing) {
   EXPECT_EQ(Host.Generating, 1);
 }
 
+// Both run paths refuse the same requests, and the batch renderer says why.
+TEST_F(Generator, BothPathsRefuseARequestThatCantRunAndSayWhy) {
+  struct Case {
+    const char* Name;
+    void (*Spoil)(TRunRequest&);
+    const char* Reason;
+  };
+  const Case cases[] = {
+      {"no Start", [](TRunRequest& r) { r.Start = nullptr; }, "a run needs both a Start and a Final picture"},
+      {"no Final", [](TRunRequest& r) { r.Final = nullptr; }, "a run needs both a Start and a Final picture"},
+      {"no mesh", [](TRunRequest& r) { r.Mesh = nullptr; }, "a run needs a project"},
+      {"idle kind", [](TRunRequest& r) { r.Kind = MODE_IDLE; }, "a run is a morph or a warp"},
+      {"backwards", [](TRunRequest& r) { r.From = 2, r.To = 1; },
+       "the frame range lies outside the run's frames or runs backwards"},
+      {"past the end", [](TRunRequest& r) { r.To = 4; },
+       "the frame range lies outside the run's frames or runs backwards"},
+  };
+  for (const Case& c : cases) {
+    TRunRequest request = Request(Start.get(), Final.get(), nullptr, *B.Mesh, 0, 1, MODE_MORPH);
+    c.Spoil(request);
+    EXPECT_FALSE(G.StartGenerating(request)) << c.Name;
+    TDib24 result(8, 8);
+    const TBatchResult r = RenderFrames(request, result);
+    EXPECT_FALSE(r.Started) << c.Name;
+    EXPECT_EQ(r.Refusal, c.Reason) << c.Name;
+  }
+  EXPECT_EQ(Host.Generating, 0);
+  EXPECT_TRUE(Files().empty());
+}
+
 TEST_F(Generator, AStopMidFrameKeepsThePartialFrameAndWritesNoFile) {
   ASSERT_TRUE(StartRun(1, 3));
   G.WMTimer();  // first triangle of frame 1
@@ -303,22 +334,26 @@ TEST(BatchRenderer, ReportsAFailedFrameInOrderAndWritesTheRest) {
    public:
     explicit Sink(std::vector<std::string>& e) : Events(e), Previous(SetMessageSink(this)) {}
     ~Sink() override { SetMessageSink(Previous); }
-    void Show(const std::string& text, const std::string&) override { Events.push_back(text); }
+    void Show(const std::string& text, const std::string&) override {
+      Events.push_back(std::filesystem::path(MessageSubject()).filename().string() + ": " + text);
+    }
     std::vector<std::string>& Events;
     TMessageSink* Previous;
   } sink(events);
   TDib24 result(50, 40);
   TRunRequest job = Job(*start, *final, *b.Mesh, 0, 4, dir.Path.string());
   job.Threads = 4;
+  test::WatchedTarga watched(
+      [&](const std::string& path) { events.push_back(std::filesystem::path(path).filename()); });
+  job.Output.Format = &watched;
   TBatchHooks hooks;
-  hooks.WritingFile = [&](const std::string& path) { events.push_back(std::filesystem::path(path).filename()); };
   hooks.Progress = [&](int done, int) { events.push_back(std::to_string(done)); };
   const TBatchResult r = RenderFrames(job, result, hooks);
   EXPECT_EQ(r.FramesWritten, 4);
   EXPECT_EQ(r.FramesFailed, 1);
-  EXPECT_EQ(events,
-            (std::vector<std::string>{"00000000.tga", "1", "00000001.tga", "2", "00000002.tga",
-                                      "Can't write Targa file", "3", "00000003.tga", "4", "00000004.tga", "5"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"00000000.tga", "1", "00000001.tga", "2", "00000002.tga",
+                                              "00000002.tga: Can't write Targa file", "3", "00000003.tga", "4",
+                                              "00000004.tga", "5"}));
   EXPECT_EQ(std::filesystem::file_size(dir / "00000004.tga"), 18u + 50 * 40 * 3);
 }
 

@@ -16,6 +16,7 @@
 #include "tests/support/BitmapBytes.h"
 #include "tests/support/QuietHost.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WatchedTarga.h"
 
 namespace quelvane {
 namespace {
@@ -70,16 +71,16 @@ TEST_F(WriteFaults, ABatchFrameFailingAtAnyByteIsLostAndTheRunGoesOn) {
     const std::string dir = Dir / ("full-at-" + std::to_string(limit));
     std::filesystem::create_directories(dir);
     test::CollectingSink sink;
-    const TRunRequest job = Job(dir);
+    TRunRequest job = Job(dir);
     // The disk is full only while frame 2 is written.
     std::optional<test::FileSizeLimit> full;
-    TBatchHooks hooks;
-    hooks.WritingFile = [&](const std::string& path) {
+    test::WatchedTarga watched([&](const std::string& path) {
       full.reset();
       if (path == FrameFileName(2, dir)) full.emplace(limit);
-    };
+    });
+    job.Output.Format = &watched;
     TDib24 result(W, H);
-    const TBatchResult r = RenderFrames(job, result, hooks);
+    const TBatchResult r = RenderFrames(job, result);
     full.reset();
     EXPECT_EQ(r.FramesWritten, 3) << limit;
     EXPECT_EQ(r.FramesFailed, 1) << limit;
@@ -116,14 +117,16 @@ TEST_F(WriteFaults, ABatchRunWhoseDirectoryDisappearsReportsEveryLaterFrame) {
   const std::string dir = Dir / "frames";
   std::filesystem::create_directories(dir);
   test::CollectingSink sink;
-  TBatchHooks hooks;
-  hooks.WritingFile = [&](const std::string& path) {
+  test::WatchedTarga watched([&](const std::string& path) {
     if (path == FrameFileName(1, dir)) std::filesystem::remove_all(dir);
-  };
+  });
+  TRunRequest job = Job(dir);
+  job.Output.Format = &watched;
+  TBatchHooks hooks;
   int progress = 0;
   hooks.Progress = [&](int done, int) { progress = done; };
   TDib24 result(W, H);
-  const TBatchResult r = RenderFrames(Job(dir), result, hooks);
+  const TBatchResult r = RenderFrames(job, result, hooks);
   EXPECT_TRUE(r.Started);
   EXPECT_EQ(r.FramesWritten, 1);
   EXPECT_EQ(r.FramesFailed, 3);

@@ -32,9 +32,9 @@ class TConsoleSink : public TMessageSink {
   TConsoleSink() : Previous(SetMessageSink(this)) {}
   ~TConsoleSink() override { SetMessageSink(Previous); }
   void Show(const std::string& text, const std::string&) override {
-    std::cerr << TRenderCommand::Name << ": " << (Subject.empty() ? "" : Subject + ": ") << text << '\n';
+    const std::string& subject = MessageSubject();
+    std::cerr << TRenderCommand::Name << ": " << (subject.empty() ? "" : subject + ": ") << text << '\n';
   }
-  std::string Subject;
 
  private:
   TMessageSink* Previous;
@@ -309,7 +309,6 @@ int TRenderCommand::Run() {
   TProgressBar progress(std::cerr, !Options.Quiet && TProgressBar::IsTerminal(2));
   int doneBefore = 0;  // frames of the legs before
   hooks.Progress = [&](int done, int) { progress.Update(doneBefore + done, frameCount); };
-  hooks.WritingFile = [&](const std::string& path) { sink.Subject = path; };
   // The legs write into one folder: it is held for the whole sequence.
   TFolderLock outputLock;
   if (!Options.NoFrames) {
@@ -345,7 +344,8 @@ int TRenderCommand::Run() {
     const TBatchResult legResult = RenderFrames(request, result, hooks);
     if (!legResult.Started) {
       progress.Finish();
-      return Fail(Subject(i), "the frames could not be set up (not enough memory)");
+      // The request's fault or no memory: nothing of this leg was drawn.
+      return Fail(Subject(i), legResult.Refusal.empty() ? std::string(MsgNoMemoryForRun) : legResult.Refusal);
     }
     r.FramesWritten += legResult.FramesWritten;
     r.FramesFailed += legResult.FramesFailed;
