@@ -9,6 +9,7 @@
 #include "app/MorphFrame.h"
 #include "app/ResultWindow.h"
 #include "app/StatusLine.h"
+#include "qt/platform/UserInterface.h"
 
 namespace quelvane {
 
@@ -21,6 +22,11 @@ void TMorphFrame::BindEditing() {
   CommandResponses[CM_EDITUNDO] = [this] { CmEditUndo(); };
   CommandResponses[CM_EDITREDO] = [this] { CmEditRedo(); };
   connect(&Session_, &TProjectSession::Changed, this, &TMorphFrame::UpdateProjectState);
+  connect(&Session_, &TProjectSession::RecoveryNotKept, this, [](const QString& why) {
+    TUserInterface::ShowMessage(QStringLiteral("Quelvane can't keep a recovery copy of the project: %1. Work not "
+                                               "saved is not kept against a crash.")
+                                    .arg(why));
+  });
   BindAutoMesh();
   UpdateProjectState();
 }

@@ -149,7 +149,9 @@ bool TProjectSession::KeepRecovery(const QString& directory, int delayMs) {
   const auto empty = TMorphMesh::Create(nullptr, InitialFrames);
   auto recovery = std::make_unique<TRecoveryFile>(
       directory, [this] { return Mesh_ ? Mesh_->Serialize() : std::string(); }, [this] { return BelongsTo(); },
-      [this](const std::string& path) { return Mesh_ && Mesh_->Save(path); }, empty ? empty->Serialize() : "", delayMs);
+      [this](const std::string& path, std::string* reason) { return Mesh_ && Mesh_->Save(path, reason); },
+      empty ? empty->Serialize() : "", delayMs);
+  connect(recovery.get(), &TRecoveryFile::NotKept, this, &TProjectSession::RecoveryNotKept);
   if (!recovery->Acquire()) return false;
   Recovery_ = std::move(recovery);
   // A copy left behind must not be overwritten before the user has decided.

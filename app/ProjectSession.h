@@ -113,6 +113,8 @@ class TProjectSession : public QObject, public TMeshOwner {
  signals:
   // The file, the modified state or the undo steps may have changed.
   void Changed();
+  // The recovery copy can't be kept (see TRecoveryFile::NotKept).
+  void RecoveryNotKept(const QString& why);
 
  private:
   struct TDocument {

@@ -21,7 +21,8 @@ QString TRecoveryFile::DefaultDirectory() {
 }
 
 TRecoveryFile::TRecoveryFile(QString directory, std::function<std::string()> project, std::function<QString()> file,
-                             std::function<bool(const std::string&)> write, std::string baseline, int delayMs)
+                             std::function<bool(const std::string&, std::string*)> write, std::string baseline,
+                             int delayMs)
     : Directory(std::move(directory)),
       Project(std::move(project)),
       File(std::move(file)),
@@ -39,10 +40,18 @@ TRecoveryFile::~TRecoveryFile() {
 
 bool TRecoveryFile::Acquire() {
   if (Active()) return true;
-  if (!QDir().mkpath(Directory)) return false;
+  if (!QDir().mkpath(Directory)) {
+    TellNotKept(QStringLiteral("the folder %1 can't be made").arg(Directory));
+    return false;
+  }
   auto lock = std::make_unique<QLockFile>(Directory + QLatin1Char('/') + QLatin1String(LockName));
-  // A lock whose program is gone (a crash) is taken over.
-  if (!lock->tryLock(0)) return false;
+  // A lock whose program is gone (a crash) is taken over; one another
+  // running program holds is its own business, and silent.
+  if (!lock->tryLock(0)) {
+    if (lock->error() != QLockFile::LockFailedError)
+      TellNotKept(QStringLiteral("the folder %1 can't be written to").arg(Directory));
+    return false;
+  }
   Lock = std::move(lock);
   return true;
 }
@@ -91,14 +100,23 @@ bool TRecoveryFile::Flush() {
   }
   const QString file = File();
   if (bytes == Written && file == WrittenFile && Found()) return true;
-  if (!Write(Path().toStdString())) {
+  std::string reason;
+  if (!Write(Path().toStdString(), &reason)) {
     // Tried again at the next change; the old copy, if any, is intact.
+    TellNotKept(QString::fromStdString(reason));
     return false;
   }
+  Told = false;
   Written = bytes;
   // A note that failed is written again at the next look.
   WrittenFile = WriteNote(file) ? std::optional<QString>(file) : std::nullopt;
   return true;
+}
+
+void TRecoveryFile::TellNotKept(const QString& why) {
+  if (Told) return;
+  Told = true;
+  emit NotKept(why);
 }
 
 void TRecoveryFile::Remove() {

@@ -37,15 +37,17 @@ class TRecoveryFile : public QObject {
 
   // project gives the project's file bytes now, file the name of the file it
   // belongs to (empty: none); write puts the project into a file and tells
-  // whether it is complete. baseline: the bytes that need no keeping (the
+  // whether it is complete, and if not why. baseline: the bytes that need no keeping (the
   // project as the program started with it).
   TRecoveryFile(QString directory, std::function<std::string()> project, std::function<QString()> file,
-                std::function<bool(const std::string& path)> write, std::string baseline, int delayMs = DefaultDelayMs);
+                std::function<bool(const std::string& path, std::string* reason)> write, std::string baseline,
+                int delayMs = DefaultDelayMs);
   // A clean exit: the copy goes.
   ~TRecoveryFile() override;
 
   // Takes the lock; false when another running program holds it, and then
-  // this one keeps nothing. Made the directory if needed.
+  // this one keeps nothing. Made the directory if needed; a directory that
+  // can't be made or locked is told of through NotKept.
   bool Acquire();
   bool Active() const { return Lock && Lock->isLocked(); }
 
@@ -68,14 +70,21 @@ class TRecoveryFile : public QObject {
   void Remove();
   bool Pending() const { return Timer.isActive(); }
 
+ signals:
+  // The copy can't be kept, and why: told once, and again only after a copy
+  // has been written since.
+  void NotKept(const QString& why);
+
  private:
   QString NotePath() const;
   bool WriteNote(const QString& file) const;
+  void TellNotKept(const QString& why);
 
   QString Directory;
   std::function<std::string()> Project;
   std::function<QString()> File;
-  std::function<bool(const std::string&)> Write;
+  std::function<bool(const std::string&, std::string*)> Write;
+  bool Told = false;  // NotKept since the last copy written
   std::string Baseline;
   std::string Written;                 // what the copy holds; empty: no copy of ours
   std::optional<QString> WrittenFile;  // what the note beside it says, if it was written

@@ -149,6 +149,37 @@ class RecoveryTest : public QObject {
     QTRY_COMPARE(test::Contents(copy), Project(f));
   }
 
+  // A copy that can't be kept is told of once, with why: a folder that can't
+  // be made, or a copy that can't be written however often it is tried.
+  void aCopyThatCantBeKeptIsToldOfOnce_data() {
+    QTest::addColumn<bool>("folderUnusable");
+    QTest::addColumn<QString>("why");  // DIR: the recovery folder
+    QTest::newRow("folder can't be made") << true << "the folder DIR can't be made";
+    QTest::newRow("copy can't be written") << false << "DIR/recovery.mrf is a folder";
+  }
+
+  void aCopyThatCantBeKeptIsToldOfOnce() {
+    QFETCH(bool, folderUnusable);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString folder = folderUnusable ? dir.filePath("file/quelvane") : dir.filePath("quelvane");
+    test::Gui gui;
+    TMorphFrame& f = *gui.Frame;
+    f.KeepRecovery(folder, Delay);
+    if (!folderUnusable) QVERIFY(QDir().mkpath(folder + "/recovery.mrf"));  // a directory where the copy goes
+    GivePicture(f);
+    for (const QPoint at : {QPoint{20, 20}, QPoint{40, 30}, QPoint{10, 40}}) {
+      AddPoint(f, at);
+      QTest::qWait(3 * Delay);
+    }
+    QCOMPARE(gui.Messages,
+             QStringList{"Quelvane can't keep a recovery copy of the project: " + QString(why).replace("DIR", folder) +
+                         ". Work not saved is not kept against a crash."});
+  }
+
   // The offer of a copy an earlier run left, and each answer.
   void aLeftCopyIsOffered_data() {
     QTest::addColumn<bool>("restore");
