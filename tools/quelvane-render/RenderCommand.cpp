@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <tuple>
 #include <vector>
 
@@ -241,98 +242,121 @@ int TRenderCommand::ReadLegs(TSequenceInputs& legs) {
   return ExitOk;
 }
 
+// The legs' frames as one run numbers them: each leg after the first begins
+// with the frame the one before ended on, written once.
+struct TLegPlan {
+  TTiming Timing;
+  std::vector<int> FirstOfLeg;  // the number of each leg's frame 0
+  int From = 1, To = 1;         // the run's range, counted from 1
+  int Count() const { return To - From + 1; }
+};
+
+struct TRunOutput {
+  std::unique_ptr<TDib24> Result;
+  std::unique_ptr<TRunVideo> Video;
+  TFolderLock Lock;  // the legs write into one folder: it is held for the whole sequence
+};
+
 int TRenderCommand::Run() {
-  TConsoleSink sink;
+  TConsoleSink sink;  // the messages of every phase go to standard error
   TSequenceInputs legs;
   if (const int status = ReadLegs(legs); status != ExitOk) return status;
   // A triangle that turns over folds the picture into itself: worth a word, but the run goes on.
   for (std::size_t i = 0; i < legs.Legs.size(); ++i)
     for (const TTurnover& t : FindTurnovers(*legs.Legs[i].Mesh))
       std::cerr << Name << ": " << Subject(i) << ": " << TurnoverText(t) << '\n';
+  TLegPlan plan;
+  if (const int status = PlanFrames(legs, plan); status != ExitOk) return status;
+  TRunOutput out;
+  if (const int status = PrepareOutput(plan, out); status != ExitOk) return status;
+  return RenderLegs(legs, plan, out);
+}
 
-  // The legs' output frames numbered straight through: each leg after the
-  // first begins with the frame the one before ended on, written once.
-  TTiming timing;
-  timing.Frames = Options.Frames;
-  timing.Shape = Options.ShapeTiming;
-  timing.Colour = Options.ColourTiming;
-  std::vector<int> firstOfLeg;  // the number of each leg's frame 0
+int TRenderCommand::PlanFrames(const TSequenceInputs& legs, TLegPlan& plan) {
+  plan.Timing.Frames = Options.Frames;
+  plan.Timing.Shape = Options.ShapeTiming;
+  plan.Timing.Colour = Options.ColourTiming;
   int frames = 1;
   for (const TSequenceInputs::TLeg& leg : legs.Legs) {
-    firstOfLeg.push_back(frames - 1);
-    frames += timing.FramesFor(leg.Mesh->FrameCount()) - 1;
+    plan.FirstOfLeg.push_back(frames - 1);
+    frames += plan.Timing.FramesFor(leg.Mesh->FrameCount()) - 1;
   }
-  const int from = Options.From ? Options.From : 1;
-  const int to = Options.To ? Options.To : frames;
-  if (from > to || to > frames) {
-    std::cerr << Name << ": the frame range " << from << ".." << to << " lies outside 1.." << frames
+  plan.From = Options.From ? Options.From : 1;
+  plan.To = Options.To ? Options.To : frames;
+  if (plan.From > plan.To || plan.To > frames) {
+    std::cerr << Name << ": the frame range " << plan.From << ".." << plan.To << " lies outside 1.." << frames
               << " or runs backwards\n";
     return ExitUsage;
   }
+  return ExitOk;
+}
 
+int TRenderCommand::PrepareOutput(const TLegPlan& plan, TRunOutput& out) {
   if (!Options.OutputDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(Options.OutputDir, ec);
     if (!std::filesystem::is_directory(Options.OutputDir, ec))
       return Fail(Options.OutputDir, "can't create the output directory");
   }
-  TDib24 result(static_cast<std::int16_t>(Options.Width), static_cast<std::int16_t>(Options.Height));
-  if (result.IsEmpty())
+  out.Result.reset(new (std::nothrow)
+                       TDib24(static_cast<std::int16_t>(Options.Width), static_cast<std::int16_t>(Options.Height)));
+  if (!out.Result || out.Result->IsEmpty())
     return Fail(std::to_string(Options.Width) + "x" + std::to_string(Options.Height),
                 "not enough memory for the output picture");
-
   // The video is started first: one that can't be written stops the run
   // before anything is rendered.
-  const int frameCount = to - from + 1;
-  std::unique_ptr<TRunVideo> video;
   if (!Options.Video.empty()) {
-    video = std::make_unique<TRunVideo>();
+    out.Video = std::make_unique<TRunVideo>();
     TRunVideo::TSettings settings;
     settings.Path = Options.Video;
     settings.Width = Options.Width;
     settings.Height = Options.Height;
     settings.Fps = Options.Fps;
     settings.PingPong = Options.PingPong;
-    settings.Frames = frameCount;
-    settings.First = from - 1;
+    settings.Frames = plan.Count();
+    settings.First = plan.From - 1;
     settings.FramesWritten = !Options.NoFrames;
     settings.FramesDir = Options.OutputDir;
     settings.FrameExtension = Options.FrameFormat;
-    if (!video->Open(settings)) return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + video->Error());
+    if (!out.Video->Open(settings))
+      return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + out.Video->Error());
   }
-
-  TTargaFile targa;
-  TPngFile png;
-  TBmpFile bmp;
-  TBatchHooks hooks;
-  if (video) hooks.FrameDone = [&](const TDib24& frame) { return video->Live(frame); };
-  TProgressBar progress(std::cerr, !Options.Quiet && TProgressBar::IsTerminal(2));
-  int doneBefore = 0;  // frames of the legs before
-  hooks.Progress = [&](int done, int) { progress.Update(doneBefore + done, frameCount); };
-  // The legs write into one folder: it is held for the whole sequence.
-  TFolderLock outputLock;
   if (!Options.NoFrames) {
     TFrameOutput output;
     output.Dir = Options.OutputDir;
-    if (const std::string refusal = ClaimOutput(output, outputLock); !refusal.empty()) {
+    if (const std::string refusal = ClaimOutput(output, out.Lock); !refusal.empty()) {
       std::cerr << Name << ": " << refusal << '\n';
       return ExitFailed;
     }
   }
+  return ExitOk;
+}
+
+int TRenderCommand::RenderLegs(const TSequenceInputs& legs, const TLegPlan& plan, TRunOutput& out) {
+  TTargaFile targa;
+  TPngFile png;
+  TBmpFile bmp;
+  TBatchHooks hooks;
+  TRunVideo* video = out.Video.get();
+  if (video) hooks.FrameDone = [video](const TDib24& frame) { return video->Live(frame); };
+  TProgressBar progress(std::cerr, !Options.Quiet && TProgressBar::IsTerminal(2));
+  int doneBefore = 0;  // frames of the legs before
+  const int frameCount = plan.Count();
+  hooks.Progress = [&](int done, int) { progress.Update(doneBefore + done, frameCount); };
   hooks.OutputClaimed = true;
   TBatchResult r;
   for (std::size_t i = 0; i < legs.Legs.size() && !r.Stopped; ++i) {
     const TSequenceInputs::TLeg& leg = legs.Legs[i];
-    const int first = firstOfLeg[i];
-    const int last = first + timing.FramesFor(leg.Mesh->FrameCount()) - 1;
+    const int first = plan.FirstOfLeg[i];
+    const int last = first + plan.Timing.FramesFor(leg.Mesh->FrameCount()) - 1;
     // This leg's part of the range, its frame 0 left to the leg before.
-    const int begin = std::max({from - 1, first, i > 0 ? first + 1 : first}), end = std::min(to - 1, last);
+    const int begin = std::max({plan.From - 1, first, i > 0 ? first + 1 : first}), end = std::min(plan.To - 1, last);
     if (begin > end) continue;
     TRunRequest request = MakeRunRequest(leg.Start, leg.Final, leg.Background, *leg.Mesh, 0, 0, Options.Kind);
     request.From = begin - first;
     request.To = end - first;
     request.NumberOffset = first;
-    request.Timing = timing;
+    request.Timing = plan.Timing;
     request.Arithmetic = Options.Arithmetic;
     request.Threads = Options.Threads;
     request.Output.Dir = Options.OutputDir;
@@ -341,7 +365,7 @@ int TRenderCommand::Run() {
     request.Output.Format = Options.FrameFormat == "png"   ? static_cast<TPictureFile*>(&png)
                             : Options.FrameFormat == "bmp" ? static_cast<TPictureFile*>(&bmp)
                                                            : &targa;
-    const TBatchResult legResult = RenderFrames(request, result, hooks);
+    const TBatchResult legResult = RenderFrames(request, *out.Result, hooks);
     if (!legResult.Started) {
       progress.Finish();
       // The request's fault or no memory: nothing of this leg was drawn.
@@ -355,7 +379,7 @@ int TRenderCommand::Run() {
   progress.Finish();
   if (video && (r.Stopped || !video->Finish())) {
     const std::string reason = video->Error().empty() ? "not enough memory" : video->Error();
-    video.reset();  // the unfinished file goes
+    out.Video.reset();  // the unfinished file goes
     return Fail(Options.Video, std::string(MsgCantWriteVideo) + ": " + reason);
   }
   return r.FramesFailed ? ExitFailed : ExitOk;

@@ -49,6 +49,8 @@ constexpr int ExitFailed = 1;  // a file that can't be used, or a frame not writ
 // and ExitUsage (tools/cli/Arguments.h) for bad usage
 
 struct TSequenceInputs;
+struct TLegPlan;
+struct TRunOutput;
 
 class TRenderCommand {
  public:
@@ -67,6 +69,14 @@ class TRenderCommand {
   // The project and its pictures as the one leg, or the sequence's legs;
   // ExitOk, or the status to end with once the reason is told.
   int ReadLegs(TSequenceInputs& legs);
+  // The legs' output frames numbered straight through and the range asked
+  // for; ExitOk, or the status to end with.
+  int PlanFrames(const TSequenceInputs& legs, TLegPlan& plan);
+  // The output folder, the picture the frames are drawn in, the video and
+  // the folder's lock; ExitOk, or the status to end with.
+  int PrepareOutput(const TLegPlan& plan, TRunOutput& out);
+  // Draws and writes each leg's part of the range.
+  int RenderLegs(const TSequenceInputs& legs, const TLegPlan& plan, TRunOutput& out);
   int Fail(const std::string& subject, const std::string& text, int status = ExitFailed);
   // What a message about leg's mesh names: its project, sequence or faces.
   std::string Subject(std::size_t leg) const;
